@@ -1,0 +1,88 @@
+#include "messagebox.h"
+
+namespace {
+
+class QMessageBoxPresenter final : public MessagePresenter {
+public:
+    QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override
+    {
+        QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
+        if (!request.informativeText.isEmpty())
+            box.setInformativeText(request.informativeText);
+        if (request.defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(request.defaultButton);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+};
+
+QMessageBoxPresenter& defaultPresenter()
+{
+    static QMessageBoxPresenter instance;
+    return instance;
+}
+
+MessagePresenter* installedPresenter = nullptr;
+
+QMessageBox::StandardButton showKind(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                     const QString& informativeText, const QString& title)
+{
+    MessageRequest request;
+    request.icon = icon;
+    request.title = title;
+    request.text = text;
+    request.informativeText = informativeText;
+    return Messages::show(parent, request);
+}
+
+} // namespace
+
+namespace Messages {
+
+QMessageBox::StandardButton show(QWidget* parent, const MessageRequest& request)
+{
+    return presenter()->present(parent, request);
+}
+
+QMessageBox::StandardButton critical(QWidget* parent, const QString& text, const QString& informativeText,
+                                     const QString& title)
+{
+    return showKind(parent, QMessageBox::Critical, text, informativeText, title);
+}
+
+QMessageBox::StandardButton warning(QWidget* parent, const QString& text, const QString& informativeText,
+                                    const QString& title)
+{
+    return showKind(parent, QMessageBox::Warning, text, informativeText, title);
+}
+
+QMessageBox::StandardButton information(QWidget* parent, const QString& text, const QString& informativeText,
+                                        const QString& title)
+{
+    return showKind(parent, QMessageBox::Information, text, informativeText, title);
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& text, const QString& informativeText,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton, const QString& title)
+{
+    MessageRequest request;
+    request.icon = QMessageBox::Question;
+    request.title = title;
+    request.text = text;
+    request.informativeText = informativeText;
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
+    return show(parent, request);
+}
+
+void setPresenter(MessagePresenter* presenter)
+{
+    installedPresenter = presenter;
+}
+
+MessagePresenter* presenter()
+{
+    return installedPresenter ? installedPresenter : &defaultPresenter();
+}
+
+} // namespace Messages

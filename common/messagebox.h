@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// One message box or question as the program asks it: icon, window title,
+// main text, informative text, the buttons offered and the default button.
+struct MessageRequest {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QString informativeText;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Presents message boxes and returns the button the user chose. The programs
+// use the QMessageBox presenter; tests install one that records every request
+// and answers questions from a script, so nothing blocks headless.
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    virtual QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) = 0;
+};
+
+// Every message box and question of both programs goes through these calls.
+namespace Messages {
+
+QMessageBox::StandardButton show(QWidget* parent, const MessageRequest& request);
+
+QMessageBox::StandardButton critical(QWidget* parent, const QString& text,
+                                     const QString& informativeText = QString(),
+                                     const QString& title = QString());
+QMessageBox::StandardButton warning(QWidget* parent, const QString& text,
+                                    const QString& informativeText = QString(),
+                                    const QString& title = QString());
+QMessageBox::StandardButton information(QWidget* parent, const QString& text,
+                                        const QString& informativeText = QString(),
+                                        const QString& title = QString());
+// A Yes/No question unless other buttons are given; returns the button chosen.
+QMessageBox::StandardButton question(QWidget* parent, const QString& text,
+                                     const QString& informativeText = QString(),
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                     const QString& title = QString());
+
+// Installs the presenter used from now on; nullptr restores the QMessageBox one.
+// The caller keeps ownership.
+void setPresenter(MessagePresenter* presenter);
+MessagePresenter* presenter();
+
+} // namespace Messages

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "messagebox.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+// A message presenter for tests: records every box and question and answers
+// from a queue of scripted buttons. A box that is not answered by the script
+// gets its default button, else Ok when offered, else No when offered (an
+// unanswered question never agrees to overwrite or import), else the first
+// button offered.
+class RecordingMessages final : public MessagePresenter {
+public:
+    struct Shown {
+        QString parentObjectName;
+        MessageRequest request;
+    };
+
+    QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override;
+
+    void answerNext(QMessageBox::StandardButton button) { answers_.push_back(button); }
+    void clear();
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    int count() const { return static_cast<int>(shown_.size()); }
+    const MessageRequest& last() const;
+    // "text | informative text" of every box, in order; handy in assertions.
+    QStringList summaries() const;
+    int unusedAnswers() const { return static_cast<int>(answers_.size()); }
+
+private:
+    std::vector<Shown> shown_;
+    std::deque<QMessageBox::StandardButton> answers_;
+};

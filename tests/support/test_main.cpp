@@ -1,0 +1,93 @@
+// Test main of every test program: starts a QApplication on the offscreen
+// platform and gives each test case its own home folder, settings store and
+// working folder, so no test touches the user's settings or files.
+#include "applicationsetup.h"
+#include "recordingmessages.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace TestEnvironment::detail {
+extern QString currentHome;
+}
+
+namespace {
+
+void pointEnvironmentAt(const QString& home)
+{
+    const QByteArray path = QFile::encodeName(home);
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/.config");
+    qputenv("XDG_DATA_HOME", path + "/.local/share");
+    qputenv("XDG_CACHE_HOME", path + "/.cache");
+    QDir().mkpath(home + "/.config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home + "/.config");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + "/.config");
+}
+
+class IsolationListener final : public testing::EmptyTestEventListener {
+public:
+    explicit IsolationListener(QString root) : root_(std::move(root)) {}
+
+    void OnTestStart(const testing::TestInfo& info) override
+    {
+        const QString name = QString::fromLatin1(info.test_suite_name()) + "." + QString::fromLatin1(info.name());
+        QString safe;
+        for (QChar c : name)
+            safe += (c.isLetterOrNumber() || c == '.') ? c : QChar('_');
+        const QString home = root_ + "/" + QString::number(++counter_) + "-" + safe.left(80);
+        QDir().mkpath(home);
+        TestEnvironment::detail::currentHome = home;
+        pointEnvironmentAt(home);
+        QDir::setCurrent(home);
+        QCoreApplication::setApplicationName(QStringLiteral("Ostrel"));
+        TestEnvironment::messages().clear();
+        Messages::setPresenter(&TestEnvironment::messages());
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        QDir::setCurrent(root_);
+    }
+
+private:
+    QString root_;
+    int counter_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The root of all per-test folders lives in the system's temporary folder
+    // and is removed when the program ends.
+    auto root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/ostrel-test-XXXXXX");
+    if (!root->isValid())
+        return 2;
+    const QString runtimeDir = root->path() + "/runtime";
+    QDir().mkpath(runtimeDir);
+    QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir));
+    pointEnvironmentAt(root->path() + "/start");
+
+    QApplication app(argc, argv);
+    ApplicationSetup::initApplication(QStringLiteral("Ostrel"));
+    Messages::setPresenter(&TestEnvironment::messages());
+
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new IsolationListener(root->path()));
+    const int result = RUN_ALL_TESTS();
+    Messages::setPresenter(nullptr);
+    return result;
+}

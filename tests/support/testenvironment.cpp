@@ -1,0 +1,31 @@
+#include "testenvironment.h"
+
+#include "recordingmessages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace TestEnvironment {
+
+namespace detail {
+QString currentHome;
+}
+
+QString homeDir()
+{
+    return detail::currentHome;
+}
+
+RecordingMessages& messages()
+{
+    static RecordingMessages recorder;
+    return recorder;
+}
+
+void useApplicationName(const QString& name)
+{
+    QCoreApplication::setApplicationName(name);
+}
+
+} // namespace TestEnvironment
