@@ -7,8 +7,31 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-#include <QTextStream>
+#include <QXmlStreamWriter>
 #include <cstdio>
+
+namespace {
+
+QImage paintIcon(const IconDefinition& icon)
+{
+    QImage image(icon.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(qreal(icon.size.width()) / icon.grid.width(), qreal(icon.size.height()) / icon.grid.height());
+    icon.paint(painter);
+    return image;
+}
+
+void writeFileEntry(QXmlStreamWriter& xml, const QString& alias, const QString& path)
+{
+    xml.writeStartElement(QStringLiteral("file"));
+    xml.writeAttribute(QStringLiteral("alias"), alias);
+    xml.writeCharacters(path);
+    xml.writeEndElement();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -25,29 +48,32 @@ int main(int argc, char* argv[])
     }
 
     QSaveFile qrc(qrcPath);
-    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!qrc.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
-    QTextStream out(&qrc);
-    out << "<RCC>\n  <qresource prefix=\"/main/icons\">\n";
+    // The stream writer escapes the paths, so a build folder whose name holds
+    // characters such as '&' still gives a valid resource file.
+    QXmlStreamWriter xml(&qrc);
+    xml.setAutoFormatting(true);
+    xml.writeStartElement(QStringLiteral("RCC"));
+    xml.writeStartElement(QStringLiteral("qresource"));
+    xml.writeAttribute(QStringLiteral("prefix"), QStringLiteral("/main/icons"));
     const QDir folder(iconFolder);
     for (const IconDefinition& icon : iconDefinitions()) {
-        QImage image(icon.size, icon.size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            icon.paint(painter, icon.size);
-        }
         const QString path = folder.absoluteFilePath(icon.fileName);
-        if (!image.save(path, "PNG")) {
+        if (!paintIcon(icon).save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
-        out << "    <file alias=\"" << icon.fileName << "\">" << path << "</file>\n";
+        writeFileEntry(xml, icon.fileName, path);
     }
-    out << "  </qresource>\n</RCC>\n";
-    out.flush();
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("qresource"));
+    xml.writeAttribute(QStringLiteral("prefix"), QStringLiteral("/main"));
+    writeFileEntry(xml, applicationIconFileName, folder.absoluteFilePath(applicationIconFileName));
+    xml.writeEndElement();
+    xml.writeEndElement();
     return qrc.commit() ? 0 : 1;
 }
