@@ -1,0 +1,165 @@
+// The device settings file (".dev"): one probe's settings under the root
+// OSTREL, with the date and path of writing and the device block.
+#include "probedevice.h"
+
+#include "messagebox.h"
+#include "xmlfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+const char* const rootName = "OSTREL";
+const char* const deviceName = "DEVICE";
+const char* const serialName = "SN";
+const char* const settingsIdName = "SETTINGS-ID";
+
+const char* const savingTitle = "Saving device settings";
+const char* const loadingTitle = "Loading device settings";
+
+QDomElement deviceElementOf(const QDomDocument& document)
+{
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || root.tagName() != QLatin1String(rootName))
+        return QDomElement();
+    return root.firstChildElement(QLatin1String(deviceName));
+}
+
+// The settings ID of one file when its device block belongs to serialNumber.
+// Reads only as far as the serial number.
+QString settingsIdOfFile(const QString& path, const QString& serialNumber)
+{
+    const QString none = QStringLiteral(" ");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return none;
+    QXmlStreamReader xml(&file);
+    xml.setNamespaceProcessing(false);
+    if (!xml.readNextStartElement() || xml.qualifiedName() != QLatin1String(rootName))
+        return none;
+    while (xml.readNextStartElement()) {
+        if (xml.qualifiedName() != QLatin1String(deviceName)) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = xml.attributes();
+        while (xml.readNextStartElement()) {
+            if (xml.qualifiedName() != QLatin1String(serialName)) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QString serial = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (xml.hasError() || serial != serialNumber)
+                return none;
+            const QLatin1String idName(settingsIdName);
+            return attributes.hasAttribute(idName) ? attributes.value(idName).toString()
+                                                   : QStringLiteral("Unknown");
+        }
+        return none;
+    }
+    return none;
+}
+
+void showLoadProblems(const QStringList& missing, const QStringList& notApplied)
+{
+    QStringList sections;
+    if (!missing.isEmpty())
+        sections << "Some configuration data is missing from this file...\n" + missing.join('\n');
+    if (!notApplied.isEmpty())
+        sections << "Some configuration data was not applied to the device...\n" + notApplied.join('\n');
+    if (!sections.isEmpty())
+        Messages::critical(nullptr, QLatin1String(loadingTitle), sections.join(QStringLiteral("\n\n")));
+}
+
+} // namespace
+
+bool ProbeDevice::saveSettingsFile(const QString& path, const QString& settingsId)
+{
+    const XmlFileContent existing = readXmlFile(path);
+    if (existing.unreadable()) {
+        Messages::critical(nullptr, QLatin1String(savingTitle),
+                           QStringLiteral("The file %1 is not a readable XML file and was not overwritten.\n\n"
+                                          "Please choose another file.")
+                               .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+
+    QString serialNumber;
+    readSerialNumber(serialNumber);
+    const QDomElement oldSerial = deviceElementOf(existing.document).firstChildElement(QLatin1String(serialName));
+    if (!oldSerial.isNull() && oldSerial.text() != serialNumber) {
+        const auto answer = Messages::question(
+            nullptr, QLatin1String(savingTitle),
+            QStringLiteral("This file is from a different device...\n\nDo you want to overwrite anyway?"));
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
+
+    QDomDocument document;
+    QDomElement root = document.createElement(QLatin1String(rootName));
+    document.appendChild(root);
+    appendTextElement(QStringLiteral("FILEDATE"), QDateTime::currentDateTime().toString(Qt::ISODate), root,
+                      document);
+    appendTextElement(QStringLiteral("FILENAME"), path, root, document);
+    QDomElement device = document.createElement(QLatin1String(deviceName));
+    if (!settingsId.isEmpty())
+        device.setAttribute(QLatin1String(settingsIdName), xmlSafeText(settingsId));
+    root.appendChild(device);
+    writeDeviceBlock(document, device, true);
+
+    QString error;
+    if (!writeXmlFile(path, document, &error)) {
+        Messages::critical(nullptr, QLatin1String(savingTitle),
+                           QStringLiteral("The device settings could not be written to the file %1.\n\n%2")
+                               .arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    return true;
+}
+
+void ProbeDevice::loadSettingsFile(const QString& path)
+{
+    const QDomDocument document = readXmlFile(path).document;
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || root.tagName() != QLatin1String(rootName)) {
+        Messages::warning(nullptr, QLatin1String(loadingTitle), QStringLiteral("This is not a Ostrel device file..."));
+        return;
+    }
+
+    QStringList missing;
+    QStringList notApplied;
+    const QDomElement device = root.firstChildElement(QLatin1String(deviceName));
+    if (device.isNull()) {
+        missing << QStringLiteral("- Device data");
+    } else {
+        const QDomElement fileSerial = device.firstChildElement(QLatin1String(serialName));
+        if (fileSerial.isNull()) {
+            Messages::critical(nullptr, QLatin1String(loadingTitle),
+                               QStringLiteral("No serial number data is found in this file..."));
+            return;
+        }
+        QString serialNumber;
+        readSerialNumber(serialNumber);
+        if (fileSerial.text() != serialNumber) {
+            const auto answer = Messages::question(
+                nullptr, QLatin1String(loadingTitle),
+                QStringLiteral("This file is from a different device...\n\nDo you want to import anyway?"));
+            if (answer != QMessageBox::Yes)
+                return;
+        }
+        readDeviceBlock(device, true, &missing, &notApplied);
+    }
+    showLoadProblems(missing, notApplied);
+}
+
+QStringList settingsIdsForSerial(const QStringList& paths, const QString& serialNumber)
+{
+    QStringList ids;
+    ids.reserve(paths.size());
+    for (const QString& path : paths)
+        ids << settingsIdOfFile(path, serialNumber);
+    return ids;
+}
