@@ -122,10 +122,18 @@ bool ProbeDevice::saveSettingsFile(const QString& path, const QString& settingsI
 
 void ProbeDevice::loadSettingsFile(const QString& path)
 {
-    const QDomDocument document = readXmlFile(path).document;
-    const QDomElement root = document.documentElement();
+    const XmlFileContent content = readXmlFile(path);
+    const QDomElement root = content.document.documentElement();
     if (root.isNull() || root.tagName() != QLatin1String(rootName)) {
         Messages::warning(nullptr, QLatin1String(loadingTitle), QStringLiteral("This is not a Ostrel device file..."));
+        return;
+    }
+    // In a file cut short the element at the break reads as empty, which
+    // would send 0 to the probe: a damaged file is not applied at all.
+    if (!content.wellFormed) {
+        Messages::critical(nullptr, QLatin1String(loadingTitle),
+                           QStringLiteral("This file is damaged and could not be read completely...\n\n"
+                                          "No settings were applied."));
         return;
     }
 

@@ -98,7 +98,7 @@ public:
     // reports a failed write; it returns true when the file was written.
     bool saveSettingsFile(const QString& path, const QString& settingsId);
     // Applies a device settings file to the probe; every problem is shown in
-    // a message box.
+    // a message box. A file that does not parse as a whole is not applied.
     void loadSettingsFile(const QString& path);
 
     QVector<int> phaCounts; // pseudo pulse-height scan, one count per scan channel
