@@ -28,40 +28,54 @@ QDomElement deviceElementOf(const QDomDocument& document)
     return root.firstChildElement(QLatin1String(deviceName));
 }
 
-// The settings ID of one file when its device block belongs to serialNumber.
-// Reads only as far as the serial number.
-QString settingsIdOfFile(const QString& path, const QString& serialNumber)
-{
-    const QString none = QStringLiteral(" ");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return none;
-    QXmlStreamReader xml(&file);
-    xml.setNamespaceProcessing(false);
-    if (!xml.readNextStartElement() || xml.qualifiedName() != QLatin1String(rootName))
-        return none;
-    while (xml.readNextStartElement()) {
-        if (xml.qualifiedName() != QLatin1String(deviceName)) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = xml.attributes();
-        while (xml.readNextStartElement()) {
-            if (xml.qualifiedName() != QLatin1String(serialName)) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            const QString serial = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (xml.hasError() || serial != serialNumber)
-                return none;
-            const QLatin1String idName(settingsIdName);
-            return attributes.hasAttribute(idName) ? attributes.value(idName).toString()
-                                                   : QStringLiteral("Unknown");
-        }
-        return none;
+// Finds the settings ID of device settings files that belong to one probe.
+// One XML reader serves every file, and each file is parsed only as far as
+// its serial number: the menu of stored configurations lists whole folders.
+class SettingsIdScanner {
+public:
+    explicit SettingsIdScanner(const QString& serialNumber) : serialNumber_(serialNumber)
+    {
+        xml_.setNamespaceProcessing(false);
     }
-    return none;
-}
+
+    // The SETTINGS-ID of DEVICE ("Unknown" without one) when its SN is the
+    // probe's serial number, else a single blank.
+    QString settingsIdOf(const QString& path)
+    {
+        const QString none = QStringLiteral(" ");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return none;
+        xml_.clear();
+        xml_.addData(file.readAll());
+        if (!xml_.readNextStartElement() || xml_.qualifiedName() != QLatin1String(rootName)
+            || !enterChild(deviceName))
+            return none;
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        if (!enterChild(serialName))
+            return none;
+        const QString serial = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (xml_.hasError() || serial != serialNumber_)
+            return none;
+        const QLatin1String idName(settingsIdName);
+        return attributes.hasAttribute(idName) ? attributes.value(idName).toString() : QStringLiteral("Unknown");
+    }
+
+private:
+    // Moves to the first child element of the current element named name.
+    bool enterChild(const char* name)
+    {
+        while (xml_.readNextStartElement()) {
+            if (xml_.qualifiedName() == QLatin1String(name))
+                return true;
+            xml_.skipCurrentElement();
+        }
+        return false;
+    }
+
+    QString serialNumber_;
+    QXmlStreamReader xml_;
+};
 
 void showLoadProblems(const QStringList& missing, const QStringList& notApplied)
 {
@@ -165,9 +179,10 @@ void ProbeDevice::loadSettingsFile(const QString& path)
 
 QStringList settingsIdsForSerial(const QStringList& paths, const QString& serialNumber)
 {
+    SettingsIdScanner scanner(serialNumber);
     QStringList ids;
     ids.reserve(paths.size());
     for (const QString& path : paths)
-        ids << settingsIdOfFile(path, serialNumber);
+        ids << scanner.settingsIdOf(path);
     return ids;
 }

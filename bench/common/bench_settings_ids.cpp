@@ -30,7 +30,7 @@ void writeSettingsFile(const QString& path, int index)
     QDomElement device = document.createElement("DEVICE");
     device.setAttribute("SETTINGS-ID", QString("Configuration %1").arg(index));
     root.appendChild(device);
-    const QString serial = index % 5 == 0 ? QString("SP-000042") : QString("SP-%1").arg(index, 6, 10, QChar('0'));
+    const QString serial = index % 5 == 0 ? QString("SP-000042") : QString("SN-%1").arg(index, 6, 10, QChar('0'));
     const char* const names[] = {"PRODUCTNAME", "MANUFACTURER", "SN", "FIRMWARE", "PRODUCTIONDATE", "NAME",
                                  "HVVALUE", "COARSEGAIN", "FINEGAIN", "SCALLD", "SCAULD", "INTMODE"};
     const QString values[] = {"Sidral-VR 2", "Example Instruments", serial, "2.0.1", "20250314", "Probe",

@@ -15,7 +15,9 @@ const char* const configuration = R"({
                       "cpsToVoltageGain": 3, "responseTime": 4, "parameter77": 77,
                       "ttlPulseDuration": 5 } },
       { "port": 4, "productName": "Sidral 3", "manufacturer": "Example Instruments",
-        "serialNumber": "SP-2002", "firmwareVersion": "1.1.9", "productionDate": "20240101" }
+        "serialNumber": "SP-2002", "firmwareVersion": "1.1.9", "productionDate": "20240101",
+        "settings": { "lld": 0, "uld": 2047 },
+        "rate": { "background": 3500000000 } }
     ]
   } ]
 })";

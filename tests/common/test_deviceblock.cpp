@@ -151,8 +151,9 @@ TEST_F(DeviceBlockTest, ReadingWithoutApplyTakesEverythingAndNamesTheGaps)
             EXPECT_EQ(probe.info.coarseGain, 6);
             EXPECT_EQ(probe.info.fineGain, 66);
         }
-        if (c.children.isEmpty())
+        if (c.children.isEmpty()) {
             EXPECT_EQ(probe.info.manufacturer, "kept");
+        }
     }
 
     QDomDocument document;
@@ -252,6 +253,7 @@ TEST_F(DeviceBlockTest, ValuesTheProbeDoesNotAcceptAreNotSentButListed)
     }
 
     // The cache takes the file's value also when it is not sent.
+    setProbeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE, 2048);
     ProbeDevice probe;
     ASSERT_TRUE(probe.attach(handle, probePort));
     QDomDocument document;

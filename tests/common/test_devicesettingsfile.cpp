@@ -4,6 +4,7 @@
 #include "simulatedprobe.h"
 #include "testenvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>

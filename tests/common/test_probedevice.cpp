@@ -413,12 +413,29 @@ TEST_F(ProbeDeviceTest, CountRateIsHandedOutEvenWhenTheCallFails)
     const ProbeDeviceInfo before = probe.info;
     EXPECT_TRUE(probe.readCountRate(rate, valid));
     EXPECT_TRUE(sameInfo(probe.info, before));
-    const auto& answer = callLog().back().data;
+    const std::vector<std::uint8_t> answer = callLog().back().data;
     ASSERT_EQ(answer.size(), 8u);
     std::uint32_t words[2];
     std::memcpy(words, answer.data(), 8);
     EXPECT_EQ(rate, words[0]);
     EXPECT_EQ(valid, words[1] != 0);
+}
+
+TEST_F(ProbeDeviceTest, CountRateAboveTheSignedRangeStaysPositive)
+{
+    double mean = 0;
+    ASSERT_TRUE(kovlink::control::meanCountRate(unitSerial, otherProbePort, &mean));
+    ASSERT_GT(mean, 2.5e9);
+    ProbeDevice probe;
+    ASSERT_TRUE(probe.attach(handle, otherProbePort));
+    unsigned rate = 0;
+    bool valid = false;
+    kovlink::control::useManualClock(0);
+    kovlink::control::advanceClock(2);
+    ASSERT_TRUE(probe.readCountRate(rate, valid));
+    EXPECT_TRUE(valid);
+    EXPECT_GT(rate, 2147483648u);
+    EXPECT_NEAR(static_cast<double>(rate), mean, mean * 0.01);
 }
 
 TEST_F(ProbeDeviceTest, StoringInPermanentMemoryCallsSaveSettings)
