@@ -32,6 +32,19 @@ private:
     std::lock_guard<std::mutex> lock_;
 };
 
+// One integer of the settings a probe holds now or has stored.
+bool readProbeSettings(const std::string& unitSerial, int port, int parameterId, std::int32_t* value,
+                       const sim::ProbeSettings& (SimulatedProbe::*settings)() const)
+{
+    Access access;
+    const SimulatedProbe* probe = access.probe(unitSerial, port);
+    const auto field = sim::probeIntegerField(parameterId);
+    if (!probe || !field || !value)
+        return false;
+    *value = (probe->*settings)().*field;
+    return true;
+}
+
 bool loadParsed(const std::string& json, std::string* error)
 {
     sim::SimulationConfig config;
@@ -140,24 +153,12 @@ void reinsertProbe(const std::string& unitSerial, int port)
 
 bool probeValue(const std::string& unitSerial, int port, int parameterId, std::int32_t* value)
 {
-    Access access;
-    SimulatedProbe* probe = access.probe(unitSerial, port);
-    const auto field = sim::probeIntegerField(parameterId);
-    if (!probe || !field || !value)
-        return false;
-    *value = probe->current().*field;
-    return true;
+    return readProbeSettings(unitSerial, port, parameterId, value, &SimulatedProbe::current);
 }
 
 bool storedProbeValue(const std::string& unitSerial, int port, int parameterId, std::int32_t* value)
 {
-    Access access;
-    SimulatedProbe* probe = access.probe(unitSerial, port);
-    const auto field = sim::probeIntegerField(parameterId);
-    if (!probe || !field || !value)
-        return false;
-    *value = probe->stored().*field;
-    return true;
+    return readProbeSettings(unitSerial, port, parameterId, value, &SimulatedProbe::stored);
 }
 
 bool setProbeValue(const std::string& unitSerial, int port, int parameterId, std::int32_t value)

@@ -1,5 +1,23 @@
 // Control interface of the simulated Kovlink units, for tests, benchmarks and
 // demonstrations. The programs never include it: they see only kovlink.h.
+//
+// How the simulated units count. A started master counts steps of its dwell
+// time (a new dwell time applies from the next step, or to the step in
+// progress when it has counted nothing yet); in acquisition mode 3 with a
+// step count it stops after that many steps, and StartAcquisition then fails
+// with KOVLINK_ERROR_RUN_COMPLETE until ClearAll. A unit in acquisition mode 8
+// is a slave of the first unit of its configured chain that is not in mode 8:
+// it finishes a step whenever its master does and waits while its master is
+// stopped or absent (the GPIO modes are kept and read back, they do not
+// decide the wiring). The counts of a step are Poisson-distributed with the
+// source pulses expected over the step (the probe's rate over run time, the
+// share its LLD..ULD window or integral mode takes of the pulse heights at
+// its high voltage and gain); each draw is keyed by (seed, unit, port, step),
+// so the counts never depend on how often or when they are read. The step in
+// progress only grows and ends at its finished count; a change of settings
+// during a step changes the rest of that step only. Unpowered, empty and
+// removed ports count nothing. The simulation advances lazily from the clock
+// at every call (no threads); every call is serialised by one lock.
 #pragma once
 
 #include "kovlink.h"

@@ -275,47 +275,44 @@ int Simulation::unitCall(const char* function, int handle, SimulatedUnit** unit)
 
 // --- Parameters -------------------------------------------------------------------
 
-int Simulation::getParam(int handle, int parameterId, void* buffer, int size)
+// Handle, connection, id, direction, buffer, size and injected faults of a
+// parameter call.
+int Simulation::parameterCall(const char* function, bool writing, int handle, int parameterId, const void* buffer,
+                              int size, SimulatedUnit** unit)
 {
-    SimulatedUnit* unit = nullptr;
-    if (const int result = resolve(handle, &unit); result != KOVLINK_OK)
+    if (const int result = resolve(handle, unit); result != KOVLINK_OK)
         return result;
-    if (!unit->plugged)
+    if (!(*unit)->plugged)
         return KOVLINK_ERROR_NO_DEVICE;
     const ParameterInfo* info = parameterInfo(parameterId);
     if (!info)
         return KOVLINK_ERROR_UNKNOWN_PARAMETER;
-    if (!isReadable(*info))
+    if (writing && !isWritable(*info))
+        return KOVLINK_ERROR_READ_ONLY;
+    if (!writing && !isReadable(*info))
         return KOVLINK_ERROR_WRITE_ONLY;
     if (!buffer)
         return KOVLINK_ERROR_NULL_POINTER;
     if (size != info->size)
         return KOVLINK_ERROR_BUFFER_SIZE;
-    const CallTarget target{"GetParam", parameterId, &unit->serial(), unit->portAddressed(parameterId, buffer, size)};
-    if (const int code = faults_.check(target); code != KOVLINK_OK)
-        return code;
+    return faults_.check({function, parameterId, &(*unit)->serial(), (*unit)->portAddressed(parameterId, buffer, size)});
+}
+
+int Simulation::getParam(int handle, int parameterId, void* buffer, int size)
+{
+    SimulatedUnit* unit = nullptr;
+    if (const int result = parameterCall("GetParam", false, handle, parameterId, buffer, size, &unit);
+        result != KOVLINK_OK)
+        return result;
     return unit->read(parameterId, buffer, now_);
 }
 
 int Simulation::setParam(int handle, int parameterId, const void* buffer, int size)
 {
     SimulatedUnit* unit = nullptr;
-    if (const int result = resolve(handle, &unit); result != KOVLINK_OK)
+    if (const int result = parameterCall("SetParam", true, handle, parameterId, buffer, size, &unit);
+        result != KOVLINK_OK)
         return result;
-    if (!unit->plugged)
-        return KOVLINK_ERROR_NO_DEVICE;
-    const ParameterInfo* info = parameterInfo(parameterId);
-    if (!info)
-        return KOVLINK_ERROR_UNKNOWN_PARAMETER;
-    if (!isWritable(*info))
-        return KOVLINK_ERROR_READ_ONLY;
-    if (!buffer)
-        return KOVLINK_ERROR_NULL_POINTER;
-    if (size != info->size)
-        return KOVLINK_ERROR_BUFFER_SIZE;
-    const CallTarget target{"SetParam", parameterId, &unit->serial(), unit->portAddressed(parameterId, buffer, size)};
-    if (const int code = faults_.check(target); code != KOVLINK_OK)
-        return code;
     return unit->write(parameterId, buffer);
 }
 

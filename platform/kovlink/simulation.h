@@ -54,6 +54,8 @@ private:
 
     int resolve(int handle, SimulatedUnit** unit) const;
     int unitCall(const char* function, int handle, SimulatedUnit** unit);
+    int parameterCall(const char* function, bool writing, int handle, int parameterId, const void* buffer, int size,
+                      SimulatedUnit** unit);
     const SimulatedUnit* masterOf(const SimulatedUnit& slave) const;
     void advanceChain(SimulatedUnit& master, double elapsed);
     void followMaster(SimulatedUnit& slave, const SimulatedUnit& master);

@@ -231,6 +231,24 @@ TEST_F(Counting, StopAndStartContinueTheStepInProgress)
     EXPECT_EQ(control::currentStepIndex("1711"), 3u);
 }
 
+TEST_F(Counting, ANewDwellTimeTakesEffectAfterTheStepInProgress)
+{
+    ASSERT_EQ(setFloat(master, DEF_VARNOK_PARAM_DWELL_TIME, 0.02f), KOVLINK_OK); // before any counting: step 0 too
+    ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
+    auto stepAt = [](double seconds) {
+        control::useManualClock(seconds);
+        return control::currentStepIndex("1711");
+    };
+    EXPECT_EQ(stepAt(0.019), 0u);
+    EXPECT_EQ(stepAt(0.021), 1u);
+    ASSERT_EQ(setFloat(master, DEF_VARNOK_PARAM_DWELL_TIME, 0.05f), KOVLINK_OK); // step 1 keeps its 20 ms
+    EXPECT_EQ(stepAt(0.039), 1u);
+    EXPECT_EQ(stepAt(0.041), 2u);
+    EXPECT_EQ(stepAt(0.089), 2u);
+    EXPECT_EQ(stepAt(0.091), 3u);
+    EXPECT_EQ(stepAt(0.141), 4u);
+}
+
 TEST_F(Counting, ASlaveCountsOnItsMastersStepsAndWaitsWhileItIsStopped)
 {
     const int slave = openUnit("VARNOK-1712");
