@@ -51,7 +51,8 @@ void benchmarkRecordReads()
     StartAcquisition(handle);
     const double queued = static_cast<double>(control::finishedRecordCapacity);
     control::advanceClock(queued * 0.005 + 0.001);
-    GetAcquisitionStatus(handle, nullptr); // brings the unit up to the clock
+    int status = 0;
+    GetAcquisitionStatus(handle, &status); // brings the unit up to the clock
     std::int32_t record[KOVLINK_MCS_RECORD_WORDS];
     auto start = Clock::now();
     for (std::size_t i = 0; i < control::finishedRecordCapacity; ++i)

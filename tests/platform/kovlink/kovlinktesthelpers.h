@@ -71,12 +71,14 @@ inline void selectPort(int handle, int port)
     ASSERT_EQ(setInt(handle, DEF_VARNOK_PARAM_PORT, port), KOVLINK_OK);
 }
 
-// Every test starts on a freshly loaded configuration and a manual clock at 0.
+// Every test starts on a freshly loaded configuration, a manual clock at 0
+// and a call log of the default capacity.
 class KovlinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         kovlink::control::useManualClock(0.0);
+        kovlink::control::setCallLogCapacity(kovlink::control::defaultCallLogCapacity);
         kovlink::control::loadDefaultConfiguration();
     }
 
