@@ -26,7 +26,7 @@ enum {
     DEF_VARNOK_PARAM_MAX_STEPS = 5,       /* 4 bytes, uint32 step count, 0 = endless */
     DEF_VARNOK_PARAM_PORT = 6,            /* 4 bytes, int32 port 0..5, write only */
     DEF_VARNOK_PARAM_SCA_POWER = 7,       /* 4 bytes, uint32: write 1 on, 0 off; read 0 = off */
-    DEF_VARNOK_PARAM_DWELL_TIME = 8,      /* 4 bytes, float32 seconds per step */
+    DEF_VARNOK_PARAM_DWELL_TIME = 8,      /* 4 bytes, float32 seconds per step, finite, at least 1e-6 */
     DEF_VARNOK_PARAM_CURRENT_COUNTS = 10, /* 36 bytes, MCS record of the step in progress, read only */
     DEF_VARNOK_PARAM_MCS_DATA = 11,       /* 36 bytes, next finished MCS record, read only */
     DEF_VARNOK_PARAM_GPIO1_MODE = 12,     /* 4 bytes, uint32: 16 master, 14 slave */
@@ -66,12 +66,25 @@ enum {
     KOVLINK_HIGH_VOLTAGE_RAW_MAX = 4095
 };
 
+/* Inclusive upper limits of the probe values (all start at 0). LLD and ULD
+ * run to KOVLINK_DISCRIMINATOR_FULL_SCALE, the high voltage to
+ * KOVLINK_HIGH_VOLTAGE_RAW_MAX; the integral mode takes any value from 0 and
+ * DEF_VARNOK_PARAM_77 any value. */
+enum {
+    KOVLINK_GAIN_COARSE_MAX = 7,
+    KOVLINK_GAIN_FINE_MAX = 4095,
+    KOVLINK_ANALOG_OUTPUT_MODE_MAX = 1,
+    KOVLINK_CPS_TO_VOLTAGE_GAIN_MAX = 28,
+    KOVLINK_RESPONSE_TIME_MAX = 13,
+    KOVLINK_TTL_PULSE_DURATION_MAX = 13
+};
+
 /* Words of an MCS record. */
 enum {
     KOVLINK_MCS_WORD_PRESENT = 0,     /* > 0: the record holds data */
     KOVLINK_MCS_WORD_FIRST_COUNT = 1, /* words 1..6: counts of ports 0..5 */
     KOVLINK_MCS_WORD_STEP = 7,        /* time-step index */
-    KOVLINK_MCS_WORD_EXTRA = 8        /* not interpreted by the programs */
+    KOVLINK_MCS_WORD_EXTRA = 8        /* records lost to a full queue since ClearAll; not interpreted by the programs */
 };
 
 /* Acquisition status word (GetAcquisitionStatus): 0 = stopped. */
@@ -114,6 +127,7 @@ enum {
     KOVLINK_ERROR_NO_PROBE = -11,         /* no probe on the selected port */
     KOVLINK_ERROR_PROBE_UNPOWERED = -12,  /* probe access while the SCA power is off */
     KOVLINK_ERROR_INDEX = -13,            /* discovery index out of range */
+    KOVLINK_ERROR_RUN_COMPLETE = -14,     /* StartAcquisition when the run has counted its step count: ClearAll first */
     KOVLINK_ERROR_INJECTED = -50          /* default code of an injected fault */
 };
 
