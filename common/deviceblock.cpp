@@ -71,8 +71,8 @@ private:
 
 constexpr int highVoltageMinimum = 1;
 constexpr int highVoltageMaximum = 1500;
-constexpr int coarseGainMaximum = 7;
-constexpr int fineGainMaximum = 4095;
+constexpr int coarseGainMaximum = KOVLINK_GAIN_COARSE_MAX;
+constexpr int fineGainMaximum = KOVLINK_GAIN_FINE_MAX;
 
 } // namespace
 
