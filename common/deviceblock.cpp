@@ -4,6 +4,8 @@
 
 #include "xmlfile.h"
 
+#include <limits>
+
 namespace {
 
 // Reads the children of a DEVICE element and names the absent settings.
@@ -16,10 +18,11 @@ public:
     // A text that is no number counts as 0.
     int number(const char* name) const { return text(name).toInt(); }
 
-    void markMissing(const char* line) const
+    // Adds "- label" to the list of missing settings.
+    void markMissing(const char* label) const
     {
         if (missing_)
-            missing_->append(QLatin1String(line));
+            missing_->append(QStringLiteral("- ") + QLatin1String(label));
     }
 
     // Copies the element's text into field when the element is there.
@@ -127,21 +130,27 @@ void ProbeDevice::readDeviceBlock(const QDomElement& device, bool apply, QString
 
     // Each setting is cached as the file gives it and then, with apply, sent
     // to the probe: user ID, high voltage, gain, LLD, ULD, integral mode.
+    const auto takeNumber = [&](const char* element, const char* label, int ProbeDeviceInfo::*field,
+                                bool (ProbeDevice::*send)(int), int minimum, int maximum) {
+        if (!block.has(element)) {
+            block.markMissing(label);
+            return;
+        }
+        info.*field = block.number(element);
+        if (apply && applier.accepts(label, info.*field, minimum, maximum))
+            applier.sent(label, (this->*send)(info.*field));
+    };
+
     if (block.has("NAME")) {
         info.userId = block.text("NAME");
         if (apply)
             applier.sent("User ID", isOpen() && writeUserId(info.userId));
     } else {
-        block.markMissing("- User ID");
+        block.markMissing("User ID");
     }
 
-    if (block.has("HVVALUE")) {
-        info.highVoltage = block.number("HVVALUE");
-        if (apply && applier.accepts("High Voltage", info.highVoltage, highVoltageMinimum, highVoltageMaximum))
-            applier.sent("High Voltage", setHighVoltage(info.highVoltage));
-    } else {
-        block.markMissing("- High Voltage");
-    }
+    takeNumber("HVVALUE", "High Voltage", &ProbeDeviceInfo::highVoltage, &ProbeDevice::setHighVoltage,
+               highVoltageMinimum, highVoltageMaximum);
 
     if (block.has("COARSEGAIN") && block.has("FINEGAIN")) {
         info.coarseGain = block.number("COARSEGAIN");
@@ -154,34 +163,16 @@ void ProbeDevice::readDeviceBlock(const QDomElement& device, bool apply, QString
         }
     } else {
         if (!block.has("COARSEGAIN"))
-            block.markMissing("- Coarse Gain");
+            block.markMissing("Coarse Gain");
         if (!block.has("FINEGAIN"))
-            block.markMissing("- Fine Gain");
+            block.markMissing("Fine Gain");
     }
 
-    if (block.has("SCALLD")) {
-        info.lld = block.number("SCALLD");
-        if (apply && applier.accepts("LLD", info.lld, 0, discriminatorFullScale))
-            applier.sent("LLD", setLld(info.lld));
-    } else {
-        block.markMissing("- LLD");
-    }
-
-    if (block.has("SCAULD")) {
-        info.uld = block.number("SCAULD");
-        if (apply && applier.accepts("ULD", info.uld, 0, discriminatorFullScale))
-            applier.sent("ULD", setUld(info.uld));
-    } else {
-        block.markMissing("- ULD");
-    }
-
-    if (block.has("INTMODE")) {
-        info.integralMode = block.number("INTMODE");
-        if (apply)
-            applier.sent("Integral Mode", setIntegralMode(info.integralMode));
-    } else {
-        block.markMissing("- Integral Mode");
-    }
+    takeNumber("SCALLD", "LLD", &ProbeDeviceInfo::lld, &ProbeDevice::setLld, 0, discriminatorFullScale);
+    takeNumber("SCAULD", "ULD", &ProbeDeviceInfo::uld, &ProbeDevice::setUld, 0, discriminatorFullScale);
+    // The probe judges the integral mode itself.
+    takeNumber("INTMODE", "Integral Mode", &ProbeDeviceInfo::integralMode, &ProbeDevice::setIntegralMode,
+               std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 
     // Applied to a probe, the identity stays as the probe gave it.
     if (!apply) {
