@@ -43,8 +43,9 @@ public:
     QString settingsIdOf(const QString& path)
     {
         const QString none = QStringLiteral(" ");
+        // Unbuffered: the whole file is taken in one read.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text | QIODevice::Unbuffered))
             return none;
         xml_.clear();
         xml_.addData(file.readAll());
