@@ -1,0 +1,25 @@
+#include "savingdirs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+bool setDefaultSavingDirs(const QString& baseFolder)
+{
+    QDir base(baseFolder);
+    if (!base.exists() && !QDir().mkdir(baseFolder))
+        return false;
+
+    QSettings settings;
+    settings.setValue(QStringLiteral("default_saving_dirs"), baseFolder);
+
+    bool allExist = true;
+    for (const QString& name : {QStringLiteral("Devices"), QStringLiteral("Spectra")}) {
+        const QString path = QDir::cleanPath(base.absoluteFilePath(name));
+        if (QFileInfo(path).isDir() || base.mkdir(name))
+            settings.setValue(QStringLiteral("default_saving_dirs/") + name, path);
+        else
+            allExist = false;
+    }
+    return allExist;
+}

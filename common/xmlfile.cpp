@@ -1,0 +1,80 @@
+#include "xmlfile.h"
+
+#include <QDomElement>
+#include <QDomText>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+bool isXmlCharacter(uint codePoint)
+{
+    return codePoint == 0x9 || codePoint == 0xA || codePoint == 0xD
+        || (codePoint >= 0x20 && codePoint <= 0xD7FF)
+        || (codePoint >= 0xE000 && codePoint <= 0xFFFD)
+        || (codePoint >= 0x10000 && codePoint <= 0x10FFFF);
+}
+
+} // namespace
+
+QString xmlSafeText(const QString& text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            safe += c;
+            safe += text.at(++i);
+        } else if (!c.isSurrogate() && isXmlCharacter(c.unicode())) {
+            safe += c;
+        } else {
+            safe += QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return safe;
+}
+
+void appendTextElement(const QString& tag, const QString& text, QDomNode parent, QDomDocument document)
+{
+    if (parent.isNull())
+        return;
+    QDomElement element = document.createElement(tag);
+    if (element.isNull())
+        return;
+    const QDomText textNode = document.createTextNode(xmlSafeText(text));
+    if (!textNode.isNull())
+        element.appendChild(textNode);
+    parent.appendChild(element);
+}
+
+XmlFileContent readXmlFile(const QString& path)
+{
+    XmlFileContent content;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return content;
+    content.opened = true;
+    const QByteArray bytes = file.readAll();
+    content.empty = bytes.isEmpty();
+    content.wellFormed = content.document.setContent(bytes);
+    return content;
+}
+
+bool writeXmlFile(const QString& path, const QDomDocument& document, QString* errorString)
+{
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        stream << "<?xml version='1.0' encoding='utf-8'?>\n";
+        document.save(stream, 4);
+        stream.flush();
+        written = stream.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written && errorString)
+        *errorString = file.errorString();
+    return written;
+}

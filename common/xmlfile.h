@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomNode>
+#include <QString>
+
+// XML files of both programs: the text elements they are made of, and reading
+// and writing whole files.
+
+// Appends to parent an element named tag holding exactly one text node with
+// text (also when text is empty). Nothing happens when parent is null.
+// Characters that XML 1.0 cannot carry (control characters, lone surrogates)
+// are written as U+FFFD, so the file always parses again.
+void appendTextElement(const QString& tag, const QString& text, QDomNode parent, QDomDocument document);
+
+// text with every character that XML 1.0 does not allow replaced by U+FFFD.
+QString xmlSafeText(const QString& text);
+
+// What reading an XML file gave: the document as the parser left it (empty
+// when the file could not be opened; parse errors do not stop the parser's
+// use), whether the file could be opened, whether it held any byte, and
+// whether it parsed as a whole.
+struct XmlFileContent {
+    QDomDocument document;
+    bool opened = false;
+    bool empty = true;
+    bool wellFormed = false;
+
+    // True when the file holds something that is not XML: overwriting it
+    // could destroy what it holds.
+    bool unreadable() const { return opened && !empty && !wellFormed; }
+};
+
+XmlFileContent readXmlFile(const QString& path);
+
+// Writes the declaration line "<?xml version='1.0' encoding='utf-8'?>", then
+// the document indented by 4 spaces per level, in UTF-8. The document must
+// not hold a declaration of its own. The file is replaced atomically: a write
+// that fails part-way leaves the earlier file as it was. Returns false, with
+// the reason in errorString when given, when the file could not be written.
+bool writeXmlFile(const QString& path, const QDomDocument& document, QString* errorString = nullptr);

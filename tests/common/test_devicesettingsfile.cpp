@@ -1,0 +1,325 @@
+#include "filesizelimit.h"
+#include "probedevice.h"
+#include "recordingmessages.h"
+#include "simulatedprobe.h"
+#include "testenvironment.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using kovlink::control::callLog;
+using kovlink::control::clearCallLog;
+using Writes = std::vector<std::pair<int, int>>;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(OSTREL_FIXTURE_DIR "/devices/") + QLatin1String(name);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The settings writes that reached the probe, the user ID as 0.
+Writes settingsWrites()
+{
+    Writes writes;
+    for (const auto& record : callLog())
+        if (record.function == "SetParam" && record.result == 0)
+            writes.emplace_back(record.parameterId, record.parameterId == DEF_VARNOK_PARAM_USER_ID ? 0 : record.intValue());
+    return writes;
+}
+
+const Writes allSettings = {{81, 0}, {72, 2048}, {71, 8292}, {69, 200}, {70, 1800}, {73, 1}};
+
+const QString loading = "Loading device settings";
+const QString missingHeading = "Some configuration data is missing from this file...\n";
+const QString notAppliedHeading = "Some configuration data was not applied to the device...\n";
+
+} // namespace
+
+class DeviceSettingsFileTest : public SimulatedProbeTest {
+protected:
+    void SetUp() override
+    {
+        SimulatedProbeTest::SetUp();
+        ASSERT_TRUE(probe.attach(handle, probePort));
+        // The fixture files hold 750 V, coarse 2, fine 100, LLD 200, ULD 1800
+        // and integral mode 1; the probe starts elsewhere so each write shows.
+        setProbeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE, 100);
+        setProbeValue(DEF_VARNOK_PARAM_LLD, 5);
+        clearCallLog();
+    }
+
+    ProbeDevice probe;
+};
+
+TEST_F(DeviceSettingsFileTest, LoadingAppliesWhatTheFileHoldsAndSaysWhatItCannot)
+{
+    struct Case {
+        const char* file;
+        QMessageBox::StandardButton answer; // to the different-device question
+        QMessageBox::Icon icon;             // NoIcon: no box at all
+        QString informativeText;
+        Writes writes;
+    };
+    const QMessageBox::StandardButton none = QMessageBox::NoButton;
+    const QString differentDevice = "This file is from a different device...\n\nDo you want to import anyway?";
+    const Case cases[] = {
+        {"matching.dev", none, QMessageBox::NoIcon, "", allSettings},
+        {"empty-settings-id.dev", none, QMessageBox::NoIcon, "", allSettings},
+        {"other-serial.dev", QMessageBox::No, QMessageBox::Question, differentDevice, {}},
+        {"other-serial.dev", QMessageBox::Yes, QMessageBox::Question, differentDevice,
+         {{81, 0}, {72, 2457}, {71, 12338}, {69, 100}, {70, 1900}, {73, 0}}},
+        {"foreign-root.dev", none, QMessageBox::Warning, "This is not a Ostrel device file...", {}},
+        {"not-xml.dev", none, QMessageBox::Warning, "This is not a Ostrel device file...", {}},
+        {"does-not-exist.dev", none, QMessageBox::Warning, "This is not a Ostrel device file...", {}},
+        {"no-device.dev", none, QMessageBox::Critical, missingHeading + "- Device data", {}},
+        {"no-serial.dev", none, QMessageBox::Critical, "No serial number data is found in this file...", {}},
+        {"missing-elements.dev", none, QMessageBox::Critical, missingHeading + "- Fine Gain\n- Integral Mode",
+         {{81, 0}, {72, 2048}, {69, 200}, {70, 1800}}},
+        // Cut inside SCAULD, which would read as 0.
+        {"truncated.dev", none, QMessageBox::Critical,
+         "This file is damaged and could not be read completely...\n\nNo settings were applied.", {}},
+        {"out-of-range.dev", none, QMessageBox::Critical,
+         notAppliedHeading + "- High Voltage: 2000 is outside 1 to 1500.\n- Coarse Gain: 9 is outside 0 to 7.\n"
+                             "- LLD: -5 is outside 0 to 2047.",
+         {{81, 0}, {70, 1800}, {73, 1}}},
+        {"not-a-number.dev", none, QMessageBox::Critical,
+         notAppliedHeading + "- High Voltage: 0 is outside 1 to 1500.\n- Fine Gain: 4096 is outside 0 to 4095.\n"
+                             "- ULD: 2048 is outside 0 to 2047.",
+         {{81, 0}, {69, 200}, {73, 1}}},
+    };
+    RecordingMessages& messages = TestEnvironment::messages();
+    for (const Case& c : cases) {
+        messages.clear();
+        clearCallLog();
+        if (c.answer != none)
+            messages.answerNext(c.answer);
+        probe.loadSettingsFile(fixture(c.file));
+
+        const std::string which = std::string(c.file) + (c.answer == QMessageBox::Yes ? " (Yes)" : "");
+        EXPECT_EQ(settingsWrites(), c.writes) << which;
+        if (c.icon == QMessageBox::NoIcon) {
+            EXPECT_EQ(messages.count(), 0) << which;
+            continue;
+        }
+        ASSERT_EQ(messages.count(), 1) << which << ": " << messages.summaries().join(" / ").toStdString();
+        const MessageRequest& box = messages.last();
+        EXPECT_EQ(box.icon, c.icon) << which;
+        EXPECT_EQ(box.text, loading) << which;
+        EXPECT_EQ(box.informativeText, c.informativeText) << which;
+        EXPECT_EQ(box.buttons, c.icon == QMessageBox::Question ? QMessageBox::Yes | QMessageBox::No
+                                                                : QMessageBox::StandardButtons(QMessageBox::Ok))
+            << which;
+        EXPECT_EQ(messages.shown().back().parentObjectName, "") << which;
+    }
+}
+
+TEST_F(DeviceSettingsFileTest, LoadedSettingsReachTheProbeAndTheCache)
+{
+    probe.loadSettingsFile(fixture("matching.dev"));
+    EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE), 2048);
+    EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_GAIN), 8292);
+    EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_LLD), 200);
+    EXPECT_EQ(probe.info.userId, "Probe A");
+    EXPECT_EQ(probe.info.highVoltage, 750);
+    EXPECT_EQ(probe.info.productName, "Sidral-VR 2"); // identity stays the probe's
+    EXPECT_EQ(probe.info.serialNumber, "SP-1001");
+}
+
+TEST_F(DeviceSettingsFileTest, EmptyFileSerialMatchesAProbeWhoseSerialCannotBeRead)
+{
+    const QString path = TestEnvironment::homeDir() + "/empty-serial.dev";
+    QByteArray bytes = fileBytes(fixture("matching.dev"));
+    bytes.replace("<SN>SP-1001</SN>", "<SN></SN>");
+    writeBytes(path, bytes);
+    refuse("GetParam", DEF_VARNOK_PARAM_PROBE_SERIAL_NUMBER);
+    probe.loadSettingsFile(path);
+    EXPECT_EQ(TestEnvironment::messages().count(), 0);
+    EXPECT_EQ(settingsWrites(), allSettings);
+}
+
+TEST_F(DeviceSettingsFileTest, RefusedWritesDuringALoadAreListedWithMissingItems)
+{
+    refuse("SetParam", DEF_VARNOK_PARAM_LLD);
+    probe.loadSettingsFile(fixture("missing-elements.dev"));
+    ASSERT_EQ(TestEnvironment::messages().count(), 1);
+    EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Critical);
+    EXPECT_EQ(TestEnvironment::messages().last().informativeText,
+              missingHeading + "- Fine Gain\n- Integral Mode\n\n" + notAppliedHeading + "- Failed to set LLD.");
+    EXPECT_EQ(settingsWrites(), Writes({{81, 0}, {72, 2048}, {70, 1800}}));
+}
+
+TEST_F(DeviceSettingsFileTest, SavedFileHoldsDateNameAndTheBlockReadFromTheProbe)
+{
+    const QString path = TestEnvironment::homeDir() + "/Devices probe.dev";
+    ASSERT_TRUE(probe.saveSettingsFile(path, QString::fromUtf8("Lab \xc3\xa4 <1>")));
+    EXPECT_EQ(TestEnvironment::messages().count(), 0);
+
+    QString text = QString::fromUtf8(fileBytes(path));
+    const QRegularExpression date("<FILEDATE>(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)</FILEDATE>");
+    const QRegularExpressionMatch match = date.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    const QDateTime written = QDateTime::fromString(match.captured(1), Qt::ISODate);
+    EXPECT_LE(std::abs(written.secsTo(QDateTime::currentDateTime())), 5);
+    text.replace(match.capturedStart(1), match.capturedLength(1), "DATE");
+    EXPECT_EQ(text, "<?xml version='1.0' encoding='utf-8'?>\n"
+                    "<OSTREL>\n"
+                    "    <FILEDATE>DATE</FILEDATE>\n"
+                    "    <FILENAME>" + path + "</FILENAME>\n"
+                    "    <DEVICE SETTINGS-ID=\"Lab " + QString::fromUtf8("\xc3\xa4") + " &lt;1>\">\n"
+                    "        <PRODUCTNAME>Sidral-VR 2</PRODUCTNAME>\n"
+                    "        <MANUFACTURER>Example Instruments</MANUFACTURER>\n"
+                    "        <SN>SP-1001</SN>\n"
+                    "        <FIRMWARE>2.0.1</FIRMWARE>\n"
+                    "        <PRODUCTIONDATE>20250314</PRODUCTIONDATE>\n"
+                    "        <NAME>Probe A</NAME>\n"
+                    "        <HVVALUE>37</HVVALUE>\n"
+                    "        <COARSEGAIN>2</COARSEGAIN>\n"
+                    "        <FINEGAIN>100</FINEGAIN>\n"
+                    "        <SCALLD>5</SCALLD>\n"
+                    "        <SCAULD>1800</SCAULD>\n"
+                    "        <INTMODE>1</INTMODE>\n"
+                    "    </DEVICE>\n"
+                    "</OSTREL>\n");
+
+    EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({QString::fromUtf8("Lab \xc3\xa4 <1>")}));
+
+    // Without a name the attribute is left out.
+    ASSERT_TRUE(probe.saveSettingsFile(path, ""));
+    EXPECT_TRUE(fileBytes(path).contains("    <DEVICE>\n"));
+    EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({"Unknown"}));
+}
+
+TEST_F(DeviceSettingsFileTest, FileOfAnotherProbeIsReplacedOnlyWhenTheUserAgrees)
+{
+    const QString path = TestEnvironment::homeDir() + "/other.dev";
+    const QByteArray original = fileBytes(fixture("other-serial.dev"));
+    writeBytes(path, original);
+    RecordingMessages& messages = TestEnvironment::messages();
+
+    messages.answerNext(QMessageBox::No);
+    EXPECT_FALSE(probe.saveSettingsFile(path, "Mine"));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().icon, QMessageBox::Question);
+    EXPECT_EQ(messages.last().text, "Saving device settings");
+    EXPECT_EQ(messages.last().informativeText,
+              "This file is from a different device...\n\nDo you want to overwrite anyway?");
+    EXPECT_EQ(messages.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(fileBytes(path), original);
+
+    messages.answerNext(QMessageBox::Yes);
+    EXPECT_TRUE(probe.saveSettingsFile(path, "Mine"));
+    EXPECT_EQ(messages.count(), 2);
+    EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({"Mine"}));
+
+    // Now the file is the probe's own: no question.
+    EXPECT_TRUE(probe.saveSettingsFile(path, "Again"));
+    EXPECT_EQ(messages.count(), 2);
+}
+
+TEST_F(DeviceSettingsFileTest, OtherXmlIsReplacedWithoutAQuestionButBrokenFilesAreKept)
+{
+    const QString home = TestEnvironment::homeDir();
+    RecordingMessages& messages = TestEnvironment::messages();
+    for (const char* name : {"foreign-root.dev", "no-device.dev", "no-serial.dev"}) {
+        const QString path = home + "/" + name;
+        writeBytes(path, fileBytes(fixture(name)));
+        EXPECT_TRUE(probe.saveSettingsFile(path, "New")) << name;
+        const QByteArray bytes = fileBytes(path);
+        EXPECT_EQ(bytes.count("<OSTREL>"), 1) << name;
+        EXPECT_FALSE(bytes.contains("SETTINGS>")) << name;
+        EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({"New"})) << name;
+    }
+    EXPECT_EQ(messages.count(), 0);
+
+    for (const char* name : {"truncated.dev", "not-xml.dev"}) {
+        const QString path = home + "/" + name;
+        const QByteArray original = fileBytes(fixture(name));
+        writeBytes(path, original);
+        messages.clear();
+        EXPECT_FALSE(probe.saveSettingsFile(path, "New")) << name;
+        ASSERT_EQ(messages.count(), 1) << name;
+        EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
+        EXPECT_EQ(messages.last().text, "Saving device settings");
+        EXPECT_TRUE(messages.last().informativeText.contains(path)) << name;
+        EXPECT_EQ(fileBytes(path), original) << name;
+    }
+
+    // An empty file holds nothing to lose.
+    const QString empty = home + "/empty.dev";
+    writeBytes(empty, "");
+    messages.clear();
+    EXPECT_TRUE(probe.saveSettingsFile(empty, "New"));
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(DeviceSettingsFileTest, FailedWriteKeepsTheOldFileAndIsReported)
+{
+    const QString path = TestEnvironment::homeDir() + "/probe.dev";
+    ASSERT_TRUE(probe.saveSettingsFile(path, "Old"));
+    const QByteArray old = fileBytes(path);
+    RecordingMessages& messages = TestEnvironment::messages();
+    {
+        const FileSizeLimit limit(200); // the file needs about 650 bytes
+        EXPECT_FALSE(probe.saveSettingsFile(path, "New"));
+    }
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(messages.last().text, "Saving device settings");
+    EXPECT_TRUE(messages.last().informativeText.contains(path)) << messages.last().informativeText.toStdString();
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(TestEnvironment::homeDir()).entryList({"*.dev*"}, QDir::Files), QStringList({"probe.dev"}));
+
+    messages.clear();
+    EXPECT_FALSE(probe.saveSettingsFile(TestEnvironment::homeDir() + "/no/such/folder/probe.dev", "New"));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().informativeText.contains("/no/such/folder/probe.dev"));
+}
+
+TEST(DeviceSettingsIds, OneEntryPerPathForTheProbeOnly)
+{
+    struct Case {
+        const char* file;
+        QString id;
+    };
+    const Case cases[] = {
+        {"matching.dev", "Lab A"},
+        {"does-not-exist.dev", " "},
+        {"other-serial.dev", " "},
+        {"no-settings-id.dev", "Unknown"},
+        {"empty-settings-id.dev", ""},
+        {"foreign-root.dev", " "},
+        {"no-device.dev", " "},
+        {"no-serial.dev", " "},
+        {"missing-elements.dev", "Gaps"},
+        {"truncated.dev", "Cut"},
+        {"out-of-range.dev", "Too far"},
+        {"not-xml.dev", " "},
+        {"matching.dev", "Lab A"},
+    };
+    QStringList paths;
+    QStringList expected;
+    for (const Case& c : cases) {
+        paths << fixture(c.file);
+        expected << c.id;
+    }
+    EXPECT_EQ(settingsIdsForSerial(paths, "SP-1001"), expected);
+    EXPECT_EQ(settingsIdsForSerial({fixture("matching.dev")}, "sp-1001"), QStringList({" "}));
+    EXPECT_EQ(settingsIdsForSerial({fixture("matching.dev")}, "SP-1001 "), QStringList({" "}));
+    EXPECT_TRUE(settingsIdsForSerial({}, "SP-1001").isEmpty());
+}

@@ -1,0 +1,128 @@
+#include "filesizelimit.h"
+#include "testenvironment.h"
+#include "xmlfile.h"
+
+#include <QDir>
+#include <QDomElement>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(XmlFile, TextElementHoldsExactlyOneTextNode)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement("OSTREL");
+    document.appendChild(root);
+    appendTextElement("STARTDATE", "2026-03-01T14:05:09", root, document);
+    appendTextElement("EMPTY", "", root, document);
+    appendTextElement("LOST", "x", QDomElement(), document);
+
+    ASSERT_EQ(root.childNodes().count(), 2);
+    const QDomElement empty = root.lastChildElement();
+    EXPECT_EQ(empty.tagName(), "EMPTY");
+    ASSERT_EQ(empty.childNodes().count(), 1);
+    EXPECT_TRUE(empty.firstChild().isText());
+    EXPECT_EQ(root.firstChildElement("STARTDATE").text(), "2026-03-01T14:05:09");
+}
+
+TEST(XmlFile, WritesDeclarationIndentedUtf8AndReadsItBack)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement("OSTREL");
+    document.appendChild(root);
+    QDomElement device = document.createElement("DEVICE");
+    root.appendChild(device);
+    appendTextElement("NAME", QString::fromUtf8("Sonde <\xc3\xa4> & \"1\""), device, document);
+
+    const QString path = TestEnvironment::homeDir() + "/probe.dev";
+    ASSERT_TRUE(writeXmlFile(path, document));
+    EXPECT_EQ(fileBytes(path), QByteArray("<?xml version='1.0' encoding='utf-8'?>\n"
+                                          "<OSTREL>\n"
+                                          "    <DEVICE>\n"
+                                          "        <NAME>Sonde &lt;\xc3\xa4> &amp; \"1\"</NAME>\n"
+                                          "    </DEVICE>\n"
+                                          "</OSTREL>\n"));
+
+    const XmlFileContent content = readXmlFile(path);
+    EXPECT_TRUE(content.opened);
+    EXPECT_TRUE(content.wellFormed);
+    EXPECT_FALSE(content.unreadable());
+    EXPECT_EQ(content.document.documentElement().firstChildElement("DEVICE").firstChildElement("NAME").text(),
+              QString::fromUtf8("Sonde <\xc3\xa4> & \"1\""));
+}
+
+TEST(XmlFile, CharactersXmlCannotCarryAreReplacedSoTheFileParses)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement("OSTREL");
+    document.appendChild(root);
+    const QString text = QString("a\x01" "b\tc") + QChar(0xD800) + QChar(0xFFFE) + QString::fromUtf8("\xf0\x9f\x98\x80");
+    appendTextElement("NAME", text, root, document);
+
+    const QString path = TestEnvironment::homeDir() + "/control.xml";
+    ASSERT_TRUE(writeXmlFile(path, document));
+    const XmlFileContent content = readXmlFile(path);
+    ASSERT_TRUE(content.wellFormed);
+    const QChar r(QChar::ReplacementCharacter);
+    EXPECT_EQ(content.document.documentElement().firstChildElement("NAME").text(),
+              QString("a") + r + "b\tc" + r + r + QString::fromUtf8("\xf0\x9f\x98\x80"));
+}
+
+TEST(XmlFile, ReadingTellsMissingEmptyAndBrokenFilesApart)
+{
+    const QString home = TestEnvironment::homeDir();
+    const XmlFileContent missing = readXmlFile(home + "/none.xml");
+    EXPECT_FALSE(missing.opened);
+    EXPECT_TRUE(missing.document.documentElement().isNull());
+    EXPECT_FALSE(missing.unreadable());
+
+    QFile empty(home + "/empty.xml");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(readXmlFile(empty.fileName()).unreadable());
+
+    QFile broken(home + "/broken.xml");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<OSTREL><DEVICE><SN>17</SN><HVVALUE>70");
+    broken.close();
+    const XmlFileContent partial = readXmlFile(broken.fileName());
+    EXPECT_TRUE(partial.unreadable());
+    // What the parser read before the break is still there.
+    EXPECT_EQ(partial.document.documentElement().firstChildElement("DEVICE").firstChildElement("SN").text(), "17");
+}
+
+TEST(XmlFile, FailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    const QString home = TestEnvironment::homeDir();
+    QDomDocument small;
+    small.appendChild(small.createElement("OSTREL"));
+    const QString path = home + "/file.xml";
+    ASSERT_TRUE(writeXmlFile(path, small));
+    const QByteArray old = fileBytes(path);
+
+    QDomDocument large;
+    QDomElement root = large.createElement("OSTREL");
+    large.appendChild(root);
+    for (int i = 0; i < 200; ++i)
+        appendTextElement("DATA", QString::number(i), root, large);
+    QString error;
+    {
+        const FileSizeLimit limit(512);
+        EXPECT_FALSE(writeXmlFile(path, large, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList({"file.xml"})); // no half-written copy left
+
+    EXPECT_FALSE(writeXmlFile(home + "/missing-folder/file.xml", small, &error));
+    EXPECT_FALSE(QFile::exists(home + "/missing-folder/file.xml"));
+}
