@@ -11,13 +11,13 @@ constexpr double initialProposalSd = 0.5;
 constexpr double widthLowerBound = 0.001;
 constexpr double widthUpperBound = 15.0;
 constexpr double coinProbabilityAfterSwitch = 0.25;
+// Beyond this exponent (a unit peak below 4e-44) a peak cannot change a model
+// whose background is at least 1, for any amplitude below 1e27; the columns
+// take 0 there, which spares the exponentials and the logarithms of the tails
+// and keeps the sums free of slow subnormal arithmetic.
+constexpr double peakCutoffExponent = -100.0;
 
-// The standard normal density of a - b, element by element.
-Eigen::ArrayXd normalDensity(const Eigen::ArrayXd& a, const Eigen::ArrayXd& b)
-{
-    return inverseSqrtTwoPi * (-0.5 * (a - b).square()).exp();
-}
-
+// The standard normal density.
 double normalDensity(double u)
 {
     return inverseSqrtTwoPi * std::exp(-0.5 * u * u);
@@ -53,13 +53,12 @@ int BayesianGaussianFitter::fit(const FitVector& x, const FitVector& y, double w
 {
     centroidProposalSd = initialProposalSd;
     widthProposalSd = initialProposalSd;
-    this->x = &x;
-    this->y = &y;
-    windowStart = static_cast<std::int32_t>(windowFrom);
-    windowEnd = static_cast<std::int32_t>(windowTo);
+    const std::int32_t windowStart = static_cast<std::int32_t>(windowFrom);
+    const std::int32_t windowEnd = static_cast<std::int32_t>(windowTo);
     this->parameters = &parameters;
     this->freeFlags = &freeFlags;
     this->parameterCount = parameterCount;
+    chiSquareOfMeans = 0.0;
     chainRows.resize(0, 0);
 
     if (parameterCount > 0 && posteriorMeans.count() != parameterCount)
@@ -135,10 +134,10 @@ void BayesianGaussianFitter::runSampler()
     chainRows.row(0) = current.transpose();
     double currentScore = score(current);
 
-    std::optional<std::mt19937> seedSource;
-    std::mt19937_64 centreEngine(nextEngineSeed(seedSource));
-    std::mt19937_64 widthEngine(nextEngineSeed(seedSource));
-    std::mt19937_64 coinEngine(nextEngineSeed(seedSource));
+    const std::array<std::uint32_t, 3> seeds = engineSeeds();
+    std::mt19937_64 centreEngine(seeds[0]);
+    std::mt19937_64 widthEngine(seeds[1]);
+    std::mt19937_64 coinEngine(seeds[2]);
     std::binomial_distribution<int> coin(1, 0.0);
     const std::int32_t switchStep = proposalSwitchStep(iterationCount);
 
@@ -153,9 +152,10 @@ void BayesianGaussianFitter::runSampler()
                 ? std::normal_distribution<double>(chainRows(it - 1, w), widthProposalSd)(widthEngine)
                 : p[w];
         }
-        solveAmplitudes(current);
+        const Eigen::MatrixXd columns = peakColumns(current);
+        solveAmplitudes(columns, current);
         const bool inBounds = withinBounds(current, bounds);
-        const double s = score(current);
+        const double s = scoreOfModel(model(columns, current), current);
         const bool coinWon = coin(coinEngine) == 1;
 
         if (inBounds && (coinWon || s > currentScore)) {
@@ -175,33 +175,64 @@ void BayesianGaussianFitter::runSampler()
     computeChainStatistics(chainRows.bottomRows(averagedRowCount(iterationCount)));
 }
 
-std::uint32_t BayesianGaussianFitter::nextEngineSeed(std::optional<std::mt19937>& seedSource) const
+std::array<std::uint32_t, 3> BayesianGaussianFitter::engineSeeds() const
 {
-    if (!fixedSeed) {
+    std::array<std::uint32_t, 3> seeds{};
+    if (fixedSeed) {
+        std::mt19937 source(*fixedSeed);
+        for (std::uint32_t& seed : seeds)
+            seed = static_cast<std::uint32_t>(source());
+    } else {
         std::random_device device;
-        return device();
+        for (std::uint32_t& seed : seeds)
+            seed = device();
     }
-    if (!seedSource)
-        seedSource.emplace(*fixedSeed);
-    return static_cast<std::uint32_t>((*seedSource)());
+    return seeds;
 }
 
-void BayesianGaussianFitter::solveAmplitudes(Eigen::VectorXd& state) const
+Eigen::MatrixXd BayesianGaussianFitter::peakColumns(const Eigen::VectorXd& q) const
+{
+    const std::int32_t peaks = parameterCount / 3;
+    const Eigen::Index n = windowX.size();
+    Eigen::MatrixXd columns(n, peaks);
+    for (std::int32_t k = 0; k < peaks; ++k) {
+        const double centre = q[3 * k + 1];
+        const double width = q[3 * k + 2];
+        double* column = columns.col(k).data();
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const double z = (centre - windowX[i]) / width;
+            const double exponent = -0.5 * z * z;
+            column[i] = exponent > peakCutoffExponent ? std::exp(exponent) : 0.0;
+        }
+    }
+    return columns;
+}
+
+void BayesianGaussianFitter::solveAmplitudes(const Eigen::MatrixXd& columns, Eigen::VectorXd& state) const
 {
     const FitVector& p = *parameters;
     const FitFlagVector& flags = *freeFlags;
-    const std::int32_t peaks = parameterCount / 3;
-    const Eigen::Index n = windowX.size();
+    const Eigen::Index peaks = columns.cols();
 
-    Eigen::MatrixXd design(n, peaks + 1);
-    for (std::int32_t k = 0; k < peaks; ++k)
-        design.col(k) = gaussianPeak(1.0, state[3 * k + 1], state[3 * k + 2]).matrix();
-    design.col(peaks).setOnes();
-    const Eigen::VectorXd solution =
-        (design.transpose() * design).partialPivLu().inverse() * (design.transpose() * windowY.matrix());
+    // Normal equations of the design matrix [columns, 1], formed from dot
+    // products: with one or two peaks this is far cheaper than a general
+    // matrix product.
+    Eigen::MatrixXd normal(peaks + 1, peaks + 1);
+    Eigen::VectorXd projection(peaks + 1);
+    for (Eigen::Index a = 0; a < peaks; ++a) {
+        for (Eigen::Index b = 0; b <= a; ++b)
+            normal(a, b) = normal(b, a) = columns.col(a).dot(columns.col(b));
+        normal(a, peaks) = normal(peaks, a) = columns.col(a).sum();
+        projection[a] = columns.col(a).dot(windowY.matrix());
+    }
+    normal(peaks, peaks) = static_cast<double>(windowX.size());
+    projection[peaks] = windowY.sum();
+    const Eigen::VectorXd solution = normal.partialPivLu().inverse() * projection;
 
-    for (std::int32_t k = 0; k < peaks; ++k)
-        state[3 * k] = flags[3 * k] != 0 ? atLeastOne(solution[k]) : p[3 * k];
+    for (Eigen::Index k = 0; k < peaks; ++k) {
+        const std::int32_t a = static_cast<std::int32_t>(3 * k);
+        state[a] = flags[a] != 0 ? atLeastOne(solution[k]) : p[a];
+    }
     // The background is taken from the solve whether it is free or not.
     state[parameterCount - 1] = static_cast<float>(atLeastOne(solution[peaks]));
 }
@@ -220,31 +251,34 @@ bool BayesianGaussianFitter::withinBounds(const Eigen::VectorXd& state, const st
 
 double BayesianGaussianFitter::score(const Eigen::VectorXd& q) const
 {
-    return logResidualLikelihood(modelOf(q)) * totalAreaPrior(q);
+    return scoreOfModel(model(peakColumns(q), q), q);
 }
 
-Eigen::ArrayXd BayesianGaussianFitter::modelOf(const Eigen::VectorXd& q) const
+double BayesianGaussianFitter::scoreOfModel(const Eigen::ArrayXd& model, const Eigen::VectorXd& q) const
 {
-    Eigen::ArrayXd model = Eigen::ArrayXd::Constant(windowX.size(), q[parameterCount - 1]);
-    for (std::int32_t k = 0; k < parameterCount / 3; ++k)
-        addGaussianToModel(model, q[3 * k], q[3 * k + 1], q[3 * k + 2]);
-    return model;
+    return logResidualLikelihood(model, q[parameterCount - 1]) * totalAreaPrior(q);
 }
 
-void BayesianGaussianFitter::addGaussianToModel(Eigen::ArrayXd& model, double amplitude, double centre,
-                                                double width) const
+Eigen::ArrayXd BayesianGaussianFitter::model(const Eigen::MatrixXd& columns, const Eigen::VectorXd& q) const
 {
-    model += gaussianPeak(amplitude, centre, width);
+    Eigen::ArrayXd values = Eigen::ArrayXd::Constant(windowX.size(), q[parameterCount - 1]);
+    for (Eigen::Index k = 0; k < columns.cols(); ++k)
+        values += q[3 * k] * columns.col(k).array();
+    return values;
 }
 
-Eigen::ArrayXd BayesianGaussianFitter::gaussianPeak(double amplitude, double centre, double width) const
+double BayesianGaussianFitter::logResidualLikelihood(const Eigen::ArrayXd& model, double background) const
 {
-    return amplitude * (-0.5 * ((centre - windowX) / width).square()).exp();
-}
-
-double BayesianGaussianFitter::logResidualLikelihood(const Eigen::ArrayXd& model) const
-{
-    return normalDensity(windowLogY, model.log()).sum();
+    // Away from the peaks the model is the background itself, whose log is
+    // taken once. (A plain loop: the library exponential is faster here than
+    // the vectorised one of the portable SSE2 build.)
+    const double logBackground = std::log(background);
+    double likelihood = 0.0;
+    for (Eigen::Index i = 0; i < model.size(); ++i) {
+        const double logModel = model[i] == background ? logBackground : std::log(model[i]);
+        likelihood += normalDensity(windowLogY[i] - logModel);
+    }
+    return likelihood;
 }
 
 double BayesianGaussianFitter::totalAreaPrior(const Eigen::VectorXd& q) const
@@ -263,7 +297,7 @@ void BayesianGaussianFitter::computeChainStatistics(const Eigen::MatrixXd& keptR
         if (flags[j] != 0)
             posteriorMeans[j] = columnMeans[j];
     }
-    const Eigen::ArrayXd meanModel = modelOf(columnMeans);
+    const Eigen::ArrayXd meanModel = model(peakColumns(columnMeans), columnMeans);
     chiSquareOfMeans = ((meanModel - windowY).square() / windowY).sum();
 }
 

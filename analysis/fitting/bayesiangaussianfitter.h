@@ -4,6 +4,7 @@
 
 #include <Eigen/Dense>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -65,23 +66,25 @@ private:
     void estimateSinglePeak();
     void runSampler();
     bool withinBounds(const Eigen::VectorXd& state, const std::vector<Bounds>& bounds) const;
-    void solveAmplitudes(Eigen::VectorXd& state) const;
-    Eigen::ArrayXd modelOf(const Eigen::VectorXd& q) const;
-    void addGaussianToModel(Eigen::ArrayXd& model, double amplitude, double centre, double width) const;
-    Eigen::ArrayXd gaussianPeak(double amplitude, double centre, double width) const;
-    double logResidualLikelihood(const Eigen::ArrayXd& model) const;
+    // The unit peaks exp(-((mu - x) / sigma)^2 / 2) of every peak in q over
+    // the window, one column each.
+    Eigen::MatrixXd peakColumns(const Eigen::VectorXd& q) const;
+    // Sets the amplitudes and the background of state by linear least squares
+    // over its peak columns.
+    void solveAmplitudes(const Eigen::MatrixXd& columns, Eigen::VectorXd& state) const;
+    // b + sum of A times the peak columns.
+    Eigen::ArrayXd model(const Eigen::MatrixXd& columns, const Eigen::VectorXd& q) const;
+    double scoreOfModel(const Eigen::ArrayXd& model, const Eigen::VectorXd& q) const;
+    double logResidualLikelihood(const Eigen::ArrayXd& model, double background) const;
     double totalAreaPrior(const Eigen::VectorXd& q) const;
     void computeChainStatistics(const Eigen::MatrixXd& keptRows);
     int finish();
-    std::uint32_t nextEngineSeed(std::optional<std::mt19937>& seedSource) const;
+    // Seeds for the centre, width and coin engines, in that order.
+    std::array<std::uint32_t, 3> engineSeeds() const;
 
     std::optional<std::uint32_t> fixedSeed;
     double centroidProposalSd = 0.5;
     double widthProposalSd = 0.5;
-    const FitVector* x = nullptr;
-    const FitVector* y = nullptr;
-    std::int32_t windowStart = 0;
-    std::int32_t windowEnd = 0;
     FitVector* parameters = nullptr;
     const FitFlagVector* freeFlags = nullptr;
     std::int32_t parameterCount = 0;

@@ -1,7 +1,5 @@
 #include "fitmatrix.h"
 
-#include "fitindexerror.h"
-
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -32,20 +30,6 @@ FitMatrix& FitMatrix::operator=(const FitMatrix& other)
 FitMatrix::~FitMatrix()
 {
     release();
-}
-
-double* FitMatrix::operator[](std::int32_t row)
-{
-    if (row < 0 || row >= rowCount || !rowTable)
-        throwFitIndexError();
-    return rowTable[row];
-}
-
-const double* FitMatrix::operator[](std::int32_t row) const
-{
-    if (row < 0 || row >= rowCount || !rowTable)
-        throwFitIndexError();
-    return rowTable[row];
 }
 
 void FitMatrix::allocate(std::int32_t rows, std::int32_t cols)

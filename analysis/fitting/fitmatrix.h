@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fitindexerror.h"
+
 #include <cstdint>
 
 // A dense row-major matrix of doubles in one owned block, with a table of row
@@ -20,13 +22,27 @@ public:
     FitMatrix& operator=(const FitMatrix& other);
     ~FitMatrix();
 
-    double* operator[](std::int32_t row);
-    const double* operator[](std::int32_t row) const;
+    double* operator[](std::int32_t row)
+    {
+        checkRow(row);
+        return rowTable[row];
+    }
+
+    const double* operator[](std::int32_t row) const
+    {
+        checkRow(row);
+        return rowTable[row];
+    }
 
     std::int32_t rows() const { return rowCount; }
     std::int32_t cols() const { return colCount; }
 
 private:
+    void checkRow(std::int32_t row) const
+    {
+        if (row < 0 || row >= rowCount || !rowTable)
+            throwFitIndexError();
+    }
     void allocate(std::int32_t rows, std::int32_t cols);
     void release();
     void copyElementsFrom(const FitMatrix& other);

@@ -35,6 +35,11 @@ int LevenbergMarquardtFitter::fit()
     freeCount = 0;
     for (std::int32_t l = 0; l < parameterCount; ++l)
         freeCount += freeFlags[l] != 0 ? 1 : 0;
+    freeIndices.resize(freeCount);
+    for (std::int32_t l = 0, j = 0; l < parameterCount; ++l) {
+        if (freeFlags[l] != 0)
+            freeIndices[j++] = l;
+    }
     FitMatrix rightHandSide(freeCount, 1);
     FitMatrix work(freeCount, freeCount);
     GaussJordanSolver solver(freeCount);
@@ -68,10 +73,8 @@ int LevenbergMarquardtFitter::fit()
             return Converged;
         }
 
-        for (std::int32_t l = 0, j = 0; l < parameterCount; ++l) {
-            if (freeFlags[l] != 0)
-                trial[l] = parameters[l] + step[j++];
-        }
+        for (std::int32_t j = 0; j < freeCount; ++j)
+            trial[freeIndices[j]] = parameters[freeIndices[j]] + step[j];
         computeCurvature(trial, covariance, step);
 
         if (std::fabs(chiSquare - previous) < std::max(tolerance, tolerance * chiSquare))
@@ -106,17 +109,12 @@ void LevenbergMarquardtFitter::computeCurvature(const FitVector& params, FitMatr
         model(x[i], params, value, derivatives);
         const double weight = 1.0 / (sigma[i] * sigma[i]);
         const double dy = y[i] - value;
-        for (std::int32_t l = 0, j = 0; l < parameterCount; ++l) {
-            if (freeFlags[l] == 0)
-                continue;
-            const double t = derivatives[l] * weight;
+        for (std::int32_t j = 0; j < freeCount; ++j) {
+            const double t = derivatives[freeIndices[j]] * weight;
             double* row = matrix[j];
-            for (std::int32_t m = 0, k = 0; m <= l; ++m) {
-                if (freeFlags[m] != 0)
-                    row[k++] += t * derivatives[m];
-            }
+            for (std::int32_t k = 0; k <= j; ++k)
+                row[k] += t * derivatives[freeIndices[k]];
             vector[j] += dy * t;
-            ++j;
         }
         chiSquare += dy * dy * weight;
     }

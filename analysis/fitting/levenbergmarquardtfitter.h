@@ -67,4 +67,6 @@ private:
     void copyFreeBlock(const FitMatrix& from, FitMatrix& to) const;
 
     FitVector derivatives;
+    // The indices of the free parameters, in order; set by fit().
+    FitIntVector freeIndices;
 };

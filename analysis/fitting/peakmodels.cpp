@@ -6,6 +6,16 @@ namespace {
 
 constexpr double sqrtPi = 1.7724538509055160273;
 
+// Abramowitz-Stegun 7.1.26 for erf(u), given gaussian = exp(-u^2).
+double erfWithGaussian(double u, double gaussian)
+{
+    const double t = 1.0 / (1.0 + 0.3275911 * std::fabs(u));
+    const double polynomial =
+        t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
+    const double magnitude = 1.0 - polynomial * gaussian;
+    return u < 0.0 ? -magnitude : magnitude;
+}
+
 // Calls addPeak(first) for every complete group of groupSize parameters; the
 // group starts walk on while they lie below count - 1, so a lone trailing value
 // is ignored and a longer incomplete group fails on its first missing index.
@@ -73,8 +83,11 @@ void gaussianSkewModel(double x, const FitVector& parameters, double& value, Fit
         const double alpha = parameters[i + 3];
         const double z = (x - parameters[i + 1]) / width;
         const double g = std::exp(-z * z);
-        const double s = 1.0 + approximateErf(alpha * z);
-        const double e = std::exp(-(1.0 + alpha * alpha) * z * z);
+        // exp(-(alpha z)^2) serves both the erf approximation and
+        // E = exp(-(1 + alpha^2) z^2) = g * exp(-(alpha z)^2).
+        const double skewGaussian = std::exp(-alpha * alpha * z * z);
+        const double s = 1.0 + erfWithGaussian(alpha * z, skewGaussian);
+        const double e = g * skewGaussian;
         const double d = 2.0 * amplitude * g * s * z / width - 2.0 * amplitude * alpha * e / (width * sqrtPi);
         value += amplitude * g * s;
         derivatives[i] = g * s;
@@ -86,10 +99,5 @@ void gaussianSkewModel(double x, const FitVector& parameters, double& value, Fit
 
 double approximateErf(double u)
 {
-    const double a = std::fabs(u);
-    const double t = 1.0 / (1.0 + 0.3275911 * a);
-    const double polynomial =
-        t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
-    const double magnitude = 1.0 - polynomial * std::exp(-u * u);
-    return u < 0.0 ? -magnitude : magnitude;
+    return erfWithGaussian(u, std::exp(-u * u));
 }
