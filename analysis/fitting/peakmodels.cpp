@@ -34,44 +34,44 @@ void sumPeaks(const FitVector& parameters, double& value, FitVector& derivatives
     }
 }
 
-} // namespace
-
-void gaussianModel(double x, const FitVector& parameters, double& value, FitVector& derivatives)
+// Sums peaks A * f(z) over groups (A, c, w), where shape(z) gives f and the
+// slope g = -f'(z) / f(z), so that d/dc = A f g / w and d/dw = z d/dc.
+template <typename Shape>
+void sumThreeParameterPeaks(double x, const FitVector& parameters, double& value, FitVector& derivatives,
+                            Shape shape)
 {
     sumPeaks(parameters, value, derivatives, 3, [&](std::int32_t i) {
         const double amplitude = parameters[i];
         const double width = parameters[i + 2];
         const double z = (x - parameters[i + 1]) / width;
-        const double e = std::exp(-z * z);
-        const double d = 2.0 * amplitude * e * z / width;
-        value += amplitude * e;
-        derivatives[i] = e;
+        double slope = 0.0;
+        const double f = shape(z, slope);
+        // Where the peak has underflowed its derivatives are 0; the slope
+        // there may be infinite, and 0 * infinity would be NaN.
+        const double d = f == 0.0 ? 0.0 : amplitude * f * slope / width;
+        value += amplitude * f;
+        derivatives[i] = f;
         derivatives[i + 1] = d;
         derivatives[i + 2] = z * d;
     });
 }
 
+} // namespace
+
+void gaussianModel(double x, const FitVector& parameters, double& value, FitVector& derivatives)
+{
+    sumThreeParameterPeaks(x, parameters, value, derivatives, [](double z, double& slope) {
+        slope = 2.0 * z;
+        return std::exp(-z * z);
+    });
+}
+
 void gaussianExtremeModel(double x, const FitVector& parameters, double& value, FitVector& derivatives)
 {
-    sumPeaks(parameters, value, derivatives, 3, [&](std::int32_t i) {
-        const double amplitude = parameters[i];
-        const double width = parameters[i + 2];
-        const double z = (x - parameters[i + 1]) / width;
+    sumThreeParameterPeaks(x, parameters, value, derivatives, [](double z, double& slope) {
         const double tail = std::exp(-z);
-        const double f = std::exp(1.0 - z - tail);
-        if (f == 0.0) {
-            // Far on either side: exp(-z) may be infinite there, which would
-            // turn the derivative 0 * infinity into NaN.
-            derivatives[i] = 0.0;
-            derivatives[i + 1] = 0.0;
-            derivatives[i + 2] = 0.0;
-            return;
-        }
-        const double d = amplitude * f * (1.0 - tail) / width;
-        value += amplitude * f;
-        derivatives[i] = f;
-        derivatives[i + 1] = d;
-        derivatives[i + 2] = z * d;
+        slope = 1.0 - tail;
+        return std::exp(1.0 - z - tail);
     });
 }
 
