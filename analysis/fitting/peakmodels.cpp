@@ -1,0 +1,103 @@
+#include "peakmodels.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double sqrtPi = 1.7724538509055160273;
+
+// Abramowitz-Stegun 7.1.26 for erf(u), given gaussian = exp(-u^2).
+double erfWithGaussian(double u, double gaussian)
+{
+    const double t = 1.0 / (1.0 + 0.3275911 * std::fabs(u));
+    const double polynomial =
+        t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
+    const double magnitude = 1.0 - polynomial * gaussian;
+    return u < 0.0 ? -magnitude : magnitude;
+}
+
+// Calls addPeak(first) for every complete group of groupSize parameters; the
+// group starts walk on while they lie below count - 1, so a lone trailing value
+// is ignored and a longer incomplete group fails on its first missing index.
+template <typename AddPeak>
+void sumPeaks(const FitVector& parameters, double& value, FitVector& derivatives, std::int32_t groupSize,
+              AddPeak addPeak)
+{
+    const std::int32_t count = parameters.count();
+    if (derivatives.count() < count)
+        throwFitIndexError();
+    value = 0.0;
+    for (std::int32_t first = 0; first < count - 1; first += groupSize) {
+        if (first + groupSize > count)
+            throwFitIndexError();
+        addPeak(first);
+    }
+}
+
+// Sums peaks A * f(z) over groups (A, c, w), where shape(z) gives f and the
+// slope g = -f'(z) / f(z), so that d/dc = A f g / w and d/dw = z d/dc.
+template <typename Shape>
+void sumThreeParameterPeaks(double x, const FitVector& parameters, double& value, FitVector& derivatives,
+                            Shape shape)
+{
+    sumPeaks(parameters, value, derivatives, 3, [&](std::int32_t i) {
+        const double amplitude = parameters[i];
+        const double width = parameters[i + 2];
+        const double z = (x - parameters[i + 1]) / width;
+        double slope = 0.0;
+        const double f = shape(z, slope);
+        // Where the peak has underflowed its derivatives are 0; the slope
+        // there may be infinite, and 0 * infinity would be NaN.
+        const double d = f == 0.0 ? 0.0 : amplitude * f * slope / width;
+        value += amplitude * f;
+        derivatives[i] = f;
+        derivatives[i + 1] = d;
+        derivatives[i + 2] = z * d;
+    });
+}
+
+} // namespace
+
+void gaussianModel(double x, const FitVector& parameters, double& value, FitVector& derivatives)
+{
+    sumThreeParameterPeaks(x, parameters, value, derivatives, [](double z, double& slope) {
+        slope = 2.0 * z;
+        return std::exp(-z * z);
+    });
+}
+
+void gaussianExtremeModel(double x, const FitVector& parameters, double& value, FitVector& derivatives)
+{
+    sumThreeParameterPeaks(x, parameters, value, derivatives, [](double z, double& slope) {
+        const double tail = std::exp(-z);
+        slope = 1.0 - tail;
+        return std::exp(1.0 - z - tail);
+    });
+}
+
+void gaussianSkewModel(double x, const FitVector& parameters, double& value, FitVector& derivatives)
+{
+    sumPeaks(parameters, value, derivatives, 4, [&](std::int32_t i) {
+        const double amplitude = parameters[i];
+        const double width = parameters[i + 2];
+        const double alpha = parameters[i + 3];
+        const double z = (x - parameters[i + 1]) / width;
+        const double g = std::exp(-z * z);
+        // exp(-(alpha z)^2) serves both the erf approximation and
+        // E = exp(-(1 + alpha^2) z^2) = g * exp(-(alpha z)^2).
+        const double skewGaussian = std::exp(-alpha * alpha * z * z);
+        const double s = 1.0 + erfWithGaussian(alpha * z, skewGaussian);
+        const double e = g * skewGaussian;
+        const double d = 2.0 * amplitude * g * s * z / width - 2.0 * amplitude * alpha * e / (width * sqrtPi);
+        value += amplitude * g * s;
+        derivatives[i] = g * s;
+        derivatives[i + 1] = d;
+        derivatives[i + 2] = z * d;
+        derivatives[i + 3] = 2.0 * amplitude * z * e / sqrtPi;
+    });
+}
+
+double approximateErf(double u)
+{
+    return erfWithGaussian(u, std::exp(-u * u));
+}
