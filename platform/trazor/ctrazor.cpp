@@ -55,10 +55,14 @@ void CTrazor::myDraw(QPainter* painter, int width, int height, bool useCache, in
                        && cache_.devicePixelRatioF() == ratio && screenLayout_->size == QSize(width, height);
     notNew_ = false;
     if (!reuse) {
-        if (cache_.size() != pixels)
-            cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // An opaque background caches as RGB32, which blits as a plain copy.
+        const bool opaque = trazor::drawable(graph_->backgroundTop).alpha() == 255
+                            && trazor::drawable(graph_->backgroundBottom).alpha() == 255;
+        const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+        if (cache_.size() != pixels || cache_.format() != format)
+            cache_ = QImage(pixels, format);
         cache_.setDevicePixelRatio(ratio);
-        if (graph_->backgroundTop.alpha() < 255 || graph_->backgroundBottom.alpha() < 255)
+        if (!opaque)
             cache_.fill(Qt::transparent);
         *screenLayout_ = trazor::computeLayout(*graph_, QSize(width, height), QFontMetricsF(graph_->font(), &cache_));
         QPainter cachePainter(&cache_);

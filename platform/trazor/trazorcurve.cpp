@@ -25,6 +25,7 @@ void Curve::clear()
     xExtent_ = Extent();
     yExtent_ = Extent();
     ascending_ = true;
+    finite_ = true;
 }
 
 void Curve::assign(const double* x, const double* y, int n)
@@ -39,6 +40,8 @@ void Curve::assign(const double* x, const double* y, int n)
         yExtent_.include(y[i]);
         if (i > 0 && !(x[i] >= x[i - 1]))
             ascending_ = false;
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            finite_ = false;
     }
 }
 
@@ -46,6 +49,8 @@ void Curve::append(double x, double y)
 {
     if (!xs_.empty() && !(x >= xs_.back()))
         ascending_ = false;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        finite_ = false;
     xs_.push_back(x);
     ys_.push_back(y);
     xExtent_.include(x);

@@ -43,6 +43,8 @@ public:
     const std::vector<double>& ys() const { return ys_; }
     // The x values never decrease, so lookups by x may binary-search.
     bool isAscending() const { return ascending_; }
+    // Every x and y is a finite number.
+    bool isFinite() const { return finite_; }
 
     void clear();
     void assign(const double* x, const double* y, int n);
@@ -66,6 +68,7 @@ private:
     Extent xExtent_;
     Extent yExtent_;
     bool ascending_ = true;
+    bool finite_ = true;
 };
 
 } // namespace trazor

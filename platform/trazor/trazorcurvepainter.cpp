@@ -80,12 +80,29 @@ private:
 
 } // namespace
 
+void fillVerticalLine(QPainter& painter, double x, double top, double bottom, const QColor& colour)
+{
+    const int column = static_cast<int>(std::lround(x));
+    const int first = static_cast<int>(std::lround(std::min(top, bottom)));
+    const int last = static_cast<int>(std::lround(std::max(top, bottom)));
+    painter.fillRect(QRect(column, first, 1, last - first + 1), colour);
+}
+
+void fillHorizontalLine(QPainter& painter, double left, double right, double y, const QColor& colour)
+{
+    const int row = static_cast<int>(std::lround(y));
+    const int first = static_cast<int>(std::lround(std::min(left, right)));
+    const int last = static_cast<int>(std::lround(std::max(left, right)));
+    painter.fillRect(QRect(first, row, last - first + 1, 1), colour);
+}
+
 void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, double angle, const QRect& dataRect)
 {
+    const QColor colour = painter.pen().color();
     if (type == CTrazor::mtVerticalLine || type == CTrazor::mtCrossHair)
-        painter.drawLine(QPointF(centre.x(), dataRect.top()), QPointF(centre.x(), dataRect.bottom()));
+        fillVerticalLine(painter, centre.x(), dataRect.top(), dataRect.bottom(), colour);
     if (type == CTrazor::mtHorizontalLine || type == CTrazor::mtCrossHair)
-        painter.drawLine(QPointF(dataRect.left(), centre.y()), QPointF(dataRect.right(), centre.y()));
+        fillHorizontalLine(painter, dataRect.left(), dataRect.right(), centre.y(), colour);
     if (isLineMarker(type))
         return;
     painter.save();
@@ -126,6 +143,8 @@ void CurvePainter::visibleRange(const Curve& curve, int& from, int& to) const
 
 QVector<QPolygonF> CurvePainter::decimatedLine(const Curve& curve, int from, int to) const
 {
+    if (curve.isAscending() && curve.isFinite())
+        return decimatedAscendingLine(curve, from, to);
     ColumnDecimator decimator(y_);
     const double* xs = curve.xs().data();
     const double* ys = curve.ys().data();
@@ -135,6 +154,54 @@ QVector<QPolygonF> CurvePainter::decimatedLine(const Curve& curve, int from, int
             continue;
         }
         decimator.add(x_.toPixel(xs[i]), ys[i]);
+    }
+    return decimator.finish();
+}
+
+QVector<QPolygonF> CurvePainter::decimatedAscendingLine(const Curve& curve, int from, int to) const
+{
+    // The points of one column are contiguous: find where each column ends
+    // by galloping ahead, then scan only the y values of that stretch.
+    ColumnDecimator decimator(y_);
+    const double* xs = curve.xs().data();
+    const double* ys = curve.ys().data();
+    const auto columnOf = [this, xs](int i) { return pixelColumn(x_.toPixel(xs[i])); };
+    int start = from;
+    while (start < to) {
+        const long long column = columnOf(start);
+        int step = 1;
+        int inside = start;
+        while (inside + step < to && columnOf(inside + step) == column) {
+            inside += step;
+            step *= 2;
+        }
+        int beyond = std::min(to, inside + step);
+        while (beyond - inside > 1) {
+            const int middle = inside + (beyond - inside) / 2;
+            if (columnOf(middle) == column)
+                inside = middle;
+            else
+                beyond = middle;
+        }
+        // First the extremes (a loop the compiler can vectorise), then
+        // where they first occur.
+        double low = ys[start];
+        double high = low;
+        for (int i = start + 1; i < beyond; ++i) {
+            low = ys[i] < low ? ys[i] : low;
+            high = ys[i] > high ? ys[i] : high;
+        }
+        int lowest = start;
+        while (ys[lowest] != low)
+            ++lowest;
+        int highest = start;
+        while (ys[highest] != high)
+            ++highest;
+        const auto vertex = [&](int i) {
+            return ColumnDecimator::Vertex{x_.toPixel(xs[i]), ys[i], i - start};
+        };
+        decimator.addColumn(vertex(start), vertex(lowest), vertex(highest), vertex(beyond - 1));
+        start = beyond;
     }
     return decimator.finish();
 }

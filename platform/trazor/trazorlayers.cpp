@@ -14,7 +14,8 @@ namespace trazor {
 
 namespace {
 
-constexpr int kGridAlpha = 80;
+// Share of the text colour in the grid colour, mixed into the background.
+constexpr double kGridShare = 0.2;
 constexpr int kTracerMarkerSize = 6;
 
 bool inColumns(double px, const QRect& rect)
@@ -42,23 +43,33 @@ void paintBackground(QPainter& painter, const GraphState& graph, const QSize& si
     painter.fillRect(all, gradient);
 }
 
+// A faint opaque line colour: the text colour mixed into the background.
+QColor gridColour(const GraphState& graph)
+{
+    const QColor top = drawable(graph.backgroundTop);
+    const QColor bottom = drawable(graph.backgroundBottom);
+    const QColor text = graph.foreground();
+    const auto mix = [](int ink, int paperTop, int paperBottom) {
+        return static_cast<int>(std::lround(ink * kGridShare + (paperTop + paperBottom) / 2.0 * (1.0 - kGridShare)));
+    };
+    return QColor(mix(text.red(), top.red(), bottom.red()), mix(text.green(), top.green(), bottom.green()),
+                  mix(text.blue(), top.blue(), bottom.blue()));
+}
+
 void paintGrids(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
 {
-    QColor colour = graph.foreground();
-    colour.setAlpha(kGridAlpha);
-    QPen pen(colour, 1, Qt::DotLine);
-    painter.setPen(pen);
+    const QColor colour = gridColour(graph);
     const QRect& rect = layout.dataRect;
     if (graph.xGrids) {
         for (const Tick& tick : layout.xTicks) {
             if (inColumns(tick.pixel, rect))
-                painter.drawLine(QPointF(std::round(tick.pixel), rect.top()), QPointF(std::round(tick.pixel), rect.bottom()));
+                fillVerticalLine(painter, tick.pixel, rect.top(), rect.bottom(), colour);
         }
     }
     if (graph.yGrids) {
         for (const Tick& tick : layout.yTicks) {
             if (inRows(tick.pixel, rect))
-                painter.drawLine(QPointF(rect.left(), std::round(tick.pixel)), QPointF(rect.right(), std::round(tick.pixel)));
+                fillHorizontalLine(painter, rect.left(), rect.right(), tick.pixel, colour);
         }
     }
 }
@@ -82,13 +93,13 @@ void paintAxes(QPainter& painter, const GraphState& graph, const PlotLayout& lay
     const QRect& rect = layout.dataRect;
     const double axisX = rect.left() - 1;
     const double axisY = rect.bottom() + 1;
-    painter.setPen(QPen(graph.foreground(), 1));
-    painter.setBrush(Qt::NoBrush);
+    const QColor ink = graph.foreground();
+    painter.setPen(QPen(ink, 1));
+    fillVerticalLine(painter, axisX, graph.frame ? rect.top() - 1 : rect.top(), axisY, ink);
+    fillHorizontalLine(painter, axisX, graph.frame ? rect.right() + 1 : rect.right(), axisY, ink);
     if (graph.frame) {
-        painter.drawRect(QRectF(axisX, rect.top() - 1, rect.width() + 1, rect.height() + 1));
-    } else {
-        painter.drawLine(QPointF(axisX, rect.top()), QPointF(axisX, axisY));
-        painter.drawLine(QPointF(axisX, axisY), QPointF(rect.right(), axisY));
+        fillVerticalLine(painter, rect.right() + 1, rect.top() - 1, axisY, ink);
+        fillHorizontalLine(painter, axisX, rect.right() + 1, rect.top() - 1, ink);
     }
     const double lineHeight = metrics.height();
     const double labelGap = 2.0;
@@ -96,7 +107,7 @@ void paintAxes(QPainter& painter, const GraphState& graph, const PlotLayout& lay
         if (!inColumns(tick.pixel, rect))
             continue;
         const double px = std::round(tick.pixel);
-        painter.drawLine(QPointF(px, axisY), QPointF(px, axisY + layout.tickLength));
+        fillVerticalLine(painter, px, axisY, axisY + layout.tickLength, ink);
         const double width = metrics.horizontalAdvance(tick.label);
         painter.drawText(QRectF(px - width / 2.0 - 1.0, axisY + layout.tickLength + labelGap, width + 2.0, lineHeight),
                          Qt::AlignCenter, tick.label);
@@ -105,7 +116,7 @@ void paintAxes(QPainter& painter, const GraphState& graph, const PlotLayout& lay
         if (!inRows(tick.pixel, rect))
             continue;
         const double py = std::round(tick.pixel);
-        painter.drawLine(QPointF(axisX - layout.tickLength, py), QPointF(axisX, py));
+        fillHorizontalLine(painter, axisX - layout.tickLength, axisX, py, ink);
         const double right = axisX - layout.tickLength - labelGap;
         painter.drawText(QRectF(0.0, py - lineHeight / 2.0, right, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
                          tick.label);
@@ -138,8 +149,7 @@ void paintVerticalLines(QPainter& painter, const GraphState& graph, const PlotLa
         const double px = x.toPixel(line.x);
         if (!line.shown || !inColumns(px, rect))
             continue;
-        painter.setPen(QPen(drawable(line.colour), 1));
-        painter.drawLine(QPointF(std::round(px), rect.top()), QPointF(std::round(px), rect.bottom()));
+        fillVerticalLine(painter, px, rect.top(), rect.bottom(), drawable(line.colour));
     }
 }
 

@@ -71,11 +71,18 @@ QPointF atY(const QPointF& a, const QPointF& b, double y)
 
 } // namespace
 
+long long pixelColumn(double pixelX)
+{
+    const double clamped = std::clamp(pixelX, -kFarPixel, kFarPixel);
+    const long long truncated = static_cast<long long>(clamped);
+    return truncated - (clamped < static_cast<double>(truncated) ? 1 : 0);
+}
+
 ColumnDecimator::ColumnDecimator(const AxisMapping& yMapping) : yMapping_(yMapping) {}
 
 void ColumnDecimator::add(double pixelX, double y)
 {
-    const long long column = static_cast<long long>(std::floor(std::clamp(pixelX, -kFarPixel, kFarPixel)));
+    const long long column = pixelColumn(pixelX);
     if (columnOpen_ && column == column_) {
         last_ = {pixelX, y, count_};
         if (y < lowest_.y)
@@ -92,12 +99,23 @@ void ColumnDecimator::add(double pixelX, double y)
     count_ = 1;
 }
 
+void ColumnDecimator::addColumn(const Vertex& first, const Vertex& lowest, const Vertex& highest, const Vertex& last)
+{
+    flushColumn();
+    appendKept(first, lowest, highest, last);
+}
+
 void ColumnDecimator::flushColumn()
 {
     if (!columnOpen_)
         return;
     columnOpen_ = false;
-    Vertex kept[4] = {first_, lowest_, highest_, last_};
+    appendKept(first_, lowest_, highest_, last_);
+}
+
+void ColumnDecimator::appendKept(Vertex first, Vertex lowest, Vertex highest, Vertex last)
+{
+    Vertex kept[4] = {first, lowest, highest, last};
     std::sort(std::begin(kept), std::end(kept), [](const Vertex& a, const Vertex& b) { return a.order < b.order; });
     int previousOrder = -1;
     for (const Vertex& v : kept) {

@@ -15,22 +15,26 @@ namespace trazor {
 // pixel x and their data y; only the kept ones are mapped to pixels.
 class ColumnDecimator {
 public:
-    explicit ColumnDecimator(const AxisMapping& yMapping);
-
-    void add(double pixelX, double y);
-    // Ends the current line (a point that cannot be drawn lies between).
-    void breakLine();
-    // The reduced lines, each with at least one vertex.
-    QVector<QPolygonF> finish();
-
-private:
+    // A point of a column: pixel x, data y and its place in the column.
     struct Vertex {
         double x;
         double y;
         int order;
     };
 
+    explicit ColumnDecimator(const AxisMapping& yMapping);
+
+    void add(double pixelX, double y);
+    // A whole column at once, from its four kept points.
+    void addColumn(const Vertex& first, const Vertex& lowest, const Vertex& highest, const Vertex& last);
+    // Ends the current line (a point that cannot be drawn lies between).
+    void breakLine();
+    // The reduced lines, each with at least one vertex.
+    QVector<QPolygonF> finish();
+
+private:
     void flushColumn();
+    void appendKept(Vertex first, Vertex lowest, Vertex highest, Vertex last);
 
     const AxisMapping& yMapping_;
     QVector<QPolygonF> lines_;
@@ -43,6 +47,9 @@ private:
     Vertex last_{};
     int count_ = 0;
 };
+
+// The pixel column a pixel x lies in; far-away pixels only keep their side.
+long long pixelColumn(double pixelX);
 
 // The parts of a polyline inside the rectangle.
 QVector<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& rect);

@@ -120,11 +120,6 @@ AxisMapping::AxisMapping(const AxisTransform& transform, double lowPixel, double
     scale_ = (highPixel_ - lowPixel_) / (transform_.transformedHigh() - transform_.transformedLow());
 }
 
-double AxisMapping::toPixel(double value) const
-{
-    return transformedToPixel(transform_.forward(value));
-}
-
 double AxisMapping::toValue(double pixel) const
 {
     return transform_.inverse(transform_.transformedLow() + (pixel - lowPixel_) / scale_);

@@ -43,7 +43,12 @@ public:
     double lowPixel() const { return lowPixel_; }
     double highPixel() const { return highPixel_; }
 
-    double toPixel(double value) const;
+    double toPixel(double value) const
+    {
+        if (transform_.kind() == ScaleKind::Linear)
+            return transformedToPixel(value);
+        return transformedToPixel(transform_.forward(value));
+    }
     double toValue(double pixel) const;
     // Pixel of an already transformed value.
     double transformedToPixel(double transformed) const { return lowPixel_ + (transformed - transform_.transformedLow()) * scale_; }
