@@ -20,9 +20,10 @@ ExtFileDialog::ExtFileDialog(QWidget* parent, int count) : QFileDialog(parent, Q
     boxCount = std::clamp(count, 0, kMaxCheckBoxes);
     if (acceptMode() == QFileDialog::AcceptOpen) {
         if (auto* buttons = findChild<QDialogButtonBox*>()) {
-            acceptButton = buttons->button(QDialogButtonBox::Open);
-            if (acceptButton)
-                acceptButton->installEventFilter(this);
+            if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) {
+                acceptButton = open;
+                open->installEventFilter(this);
+            }
         }
     }
     enablingAcceptButton = false;
@@ -64,6 +65,11 @@ void ExtFileDialog::initUi()
     lineEdit->hide();
     FileDialogLayout::addWidgetRow(this, linePanel, Qt::Alignment());
     resize(sizeHint());
+}
+
+QWidget* ExtFileDialog::watchedButton() const
+{
+    return qobject_cast<QWidget*>(acceptButton.data());
 }
 
 QCheckBox* ExtFileDialog::checkBoxAt(int index) const
@@ -150,19 +156,21 @@ bool ExtFileDialog::isLineEditVisible() const
 
 void ExtFileDialog::setAcceptButtonEnabled(bool enable)
 {
-    if (!acceptButton)
+    QWidget* button = watchedButton();
+    if (!button)
         return;
     enablingAcceptButton = true;
-    acceptButton->setEnabled(enable);
+    button->setEnabled(enable);
     enablingAcceptButton = false;
 }
 
 bool ExtFileDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!acceptButton || watched != acceptButton)
+    if (acceptButton.isNull() || watched != acceptButton.data())
         return QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::EnabledChange && acceptButton->isEnabled() && !enablingAcceptButton) {
-        acceptButton->setEnabled(false);
+    QWidget* button = watchedButton();
+    if (event->type() == QEvent::EnabledChange && button && button->isEnabled() && !enablingAcceptButton) {
+        button->setEnabled(false);
         return true;
     }
     return false;
@@ -171,7 +179,8 @@ bool ExtFileDialog::eventFilter(QObject* watched, QEvent* event)
 void ExtFileDialog::accept()
 {
     // A double-click on a file or Enter would accept past the held button.
-    if (acceptButton && !acceptButton->isEnabled())
+    const QWidget* button = watchedButton();
+    if (button && !button->isEnabled())
         return;
     QFileDialog::accept();
 }

@@ -8,7 +8,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // A widget file dialog with up to five check boxes, a label and line-edit row
 // that the program fills, and, in open mode, an Open button that only the
@@ -56,12 +55,15 @@ signals:
 private:
     void initUi();
     QCheckBox* checkBoxAt(int index) const;
+    QWidget* watchedButton() const;
 
     QWidget* checkBoxPanel = nullptr;
     int boxCount = 0;
     std::array<QCheckBox*, kMaxCheckBoxes> checkBoxes{};
     QLabel* label = nullptr;
     QLineEdit* lineEdit = nullptr;
-    QPointer<QPushButton> acceptButton;
+    // Kept as a QObject: the filter sees the button's events while it is
+    // being destroyed, when it no longer is a QPushButton.
+    QPointer<QObject> acceptButton;
     bool enablingAcceptButton = false;
 };
