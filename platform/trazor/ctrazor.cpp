@@ -81,6 +81,9 @@ void CTrazor::draw(QPainter* painter, int width, int height, int)
         trazor::computeLayout(*graph_, QSize(width, height), QFontMetricsF(graph_->font(), painter->device()));
     trazor::paintCachedLayer(*painter, *graph_, layout);
     trazor::paintOverlay(*painter, *graph_, layout);
+    // A plot that paints its widget with draw() (no cache) hit-tests on it.
+    if (painter->device()->devType() == QInternal::Widget)
+        *screenLayout_ = layout;
 }
 
 void CTrazor::setIsNotNew(int)
@@ -503,40 +506,52 @@ double CTrazor::labelTransparency(int label, int) const
 
 // --------------------------------------------------------- vertical lines
 
+namespace {
+
+trazor::VerticalLineState* lineAt(GraphState& graph, int line)
+{
+    return line >= 0 && line < static_cast<int>(graph.verticalLines.size())
+               ? &graph.verticalLines[static_cast<size_t>(line)]
+               : nullptr;
+}
+
+const trazor::VerticalLineState& lineOf(const GraphState& graph, int line)
+{
+    static const trazor::VerticalLineState hidden;
+    return line >= 0 && line < static_cast<int>(graph.verticalLines.size())
+               ? graph.verticalLines[static_cast<size_t>(line)]
+               : hidden;
+}
+
+} // namespace
+
 void CTrazor::setVerticalLine(double x, int line, int)
 {
-    if (line < 0 || line >= static_cast<int>(graph_->verticalLines.size()))
-        return;
-    graph_->verticalLines[static_cast<size_t>(line)].shown = true;
-    graph_->verticalLines[static_cast<size_t>(line)].x = x;
+    if (trazor::VerticalLineState* state = lineAt(*graph_, line)) {
+        state->shown = true;
+        state->x = x;
+    }
 }
 
 void CTrazor::setVerticalLineColor(const QColor& colour, int line, int)
 {
-    if (line < 0 || line >= static_cast<int>(graph_->verticalLines.size()))
-        return;
-    graph_->verticalLines[static_cast<size_t>(line)].colour = colour;
+    if (trazor::VerticalLineState* state = lineAt(*graph_, line))
+        state->colour = colour;
 }
 
 bool CTrazor::isVerticalLineShown(int line, int) const
 {
-    if (line < 0 || line >= static_cast<int>(graph_->verticalLines.size()))
-        return false;
-    return graph_->verticalLines[static_cast<size_t>(line)].shown;
+    return lineOf(*graph_, line).shown;
 }
 
 double CTrazor::verticalLine(int line, int) const
 {
-    if (line < 0 || line >= static_cast<int>(graph_->verticalLines.size()))
-        return 0.0;
-    return graph_->verticalLines[static_cast<size_t>(line)].x;
+    return lineOf(*graph_, line).x;
 }
 
 QColor CTrazor::verticalLineColor(int line, int) const
 {
-    if (line < 0 || line >= static_cast<int>(graph_->verticalLines.size()))
-        return QColor();
-    return graph_->verticalLines[static_cast<size_t>(line)].colour;
+    return lineOf(*graph_, line).colour;
 }
 
 // ----------------------------------------------------------------- labels

@@ -30,8 +30,8 @@ struct PlotLayout;
 // myDraw() to reuse a cache that is still valid.
 //
 // Pixel conversions and hit tests use the layout (data area and axes) of the
-// last myDraw() onto the widget, or of setLayoutSize(). draw() into an image
-// of any size leaves that layout alone.
+// last draw onto the widget, or of setLayoutSize(). draw() into an image of
+// any size leaves that layout alone.
 //
 // Curves are expected ascending in x: lookups by x binary-search.
 class CTrazor {
@@ -85,8 +85,9 @@ public:
     // reused when setIsNotNew() was called since the last draw and nothing
     // changed it since.
     void myDraw(QPainter* painter, int width, int height, bool useCache = true, int g = 0);
-    // Draws the whole plot afresh into the painter (images, exports); the
-    // on-screen layout and cache stay as they are.
+    // Draws the whole plot afresh into the painter without the cache. Onto a
+    // widget its layout becomes the one of conversions and hit tests; into
+    // an image (exports) the on-screen layout stays as it is.
     void draw(QPainter* painter, int width, int height, int g = 0);
     // The next myDraw() changes only overlays and may reuse the cache.
     void setIsNotNew(int g = 0);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,6 +76,36 @@ TEST(Drawing, ExportsOfAnySizeLeaveTheScreenLayoutAlone)
         EXPECT_EQ(plot.DC2WCy(30.0), py);
         EXPECT_TRUE(plot.isCacheValid());
     }
+}
+
+// A widget that paints itself with draw(), as the calibration plot does.
+class DrawnWidget : public QWidget {
+public:
+    CTrazor plot;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        plot.draw(&painter, width(), height());
+    }
+};
+
+TEST(Drawing, DrawOntoAWidgetLaysOutTheHitTests)
+{
+    DrawnWidget widget;
+    widget.plot.addCurveData(100.0, 5.0, 0);
+    widget.plot.setScale(0.0, 200.0, 0.0, 10.0);
+    widget.resize(700, 500);
+    widget.grab();
+    int left, top, width, height;
+    widget.plot.dataArea(&left, &top, &width, &height);
+    EXPECT_GT(left + width, 600);
+    EXPECT_GT(top + height, 400);
+    double distance = -1.0;
+    EXPECT_TRUE(widget.plot.locateDataPoint(widget.plot.DC2WCx(100.0), widget.plot.DC2WCy(5.0), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, &distance));
+    EXPECT_LT(distance, 1.0);
 }
 
 TEST(Drawing, AnExportShowsTheSamePlotAsTheScreen)
