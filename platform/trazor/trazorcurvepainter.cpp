@@ -266,11 +266,21 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
     painter_.setBrush(Qt::NoBrush);
     const double margin = pen.widthF() + 2.0;
     const QRectF clip = QRectF(dataRect_).adjusted(-margin, -margin, margin, margin);
+    const bool crisp = !smooth && pen.style() == Qt::SolidLine && pen.width() == 1;
+    SpanSplitter splitter;
     for (const QPolygonF& line : lines) {
         for (const QPolygonF& piece : clipPolyline(line, clip)) {
-            if (piece.size() > 1)
+            if (crisp)
+                splitter.add(piece);
+            else if (piece.size() > 1)
                 painter_.drawPolyline(piece);
         }
+    }
+    if (crisp) {
+        painter_.drawLines(splitter.lines());
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(pen.color());
+        painter_.drawRects(splitter.spans());
     }
     painter_.restore();
 }
