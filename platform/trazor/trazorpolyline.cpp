@@ -188,11 +188,15 @@ void SpanSplitter::addSpan(int column, double y0, double y1)
 QVector<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& rect)
 {
     QVector<QPolygonF> pieces;
-    if (line.size() == 1) {
-        if (rect.contains(line.first()))
-            pieces.append(line);
+    const bool allInside = std::all_of(line.cbegin(), line.cend(), [&rect](const QPointF& p) {
+        return p.x() >= rect.left() && p.x() <= rect.right() && p.y() >= rect.top() && p.y() <= rect.bottom();
+    });
+    if (allInside) {
+        pieces.append(line);
         return pieces;
     }
+    if (line.size() == 1)
+        return pieces;
     QPolygonF piece;
     for (int i = 1; i < line.size(); ++i) {
         QPointF a = line[i - 1];
