@@ -248,7 +248,11 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
         lines = decimatedLine(curve, from, to);
         break;
     case CTrazor::ltSteps:
-        lines = decimatedSteps(curve, from, to);
+        // Steps narrower than half a pixel draw as the line through their points.
+        if (to - from > 2 * dataRect_.width())
+            lines = decimatedLine(curve, from, to);
+        else
+            lines = decimatedSteps(curve, from, to);
         break;
     case CTrazor::ltLine:
         lines = decimatedLine(curve, from, to);
