@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -356,6 +357,8 @@ TEST_F(CalibrationDialog, ApplyEmitsTheLineAndTheDialogStaysOpen)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(form.column(0), (QStringList{"0", "10", ""}));
     EXPECT_TRUE(form.applyEnabled());
+    // The table, the pairs and the line paint.
+    EXPECT_FALSE(dialog.grab().isNull());
 }
 
 // Neither Escape nor Enter does anything: Enter would otherwise press one of
