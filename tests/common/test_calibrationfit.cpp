@@ -18,7 +18,7 @@ QMap<int, QPointF> pairs(const std::vector<QPointF>& list)
 
 } // namespace
 
-TEST(CalibrationFit, LeastSquaresLineWithItsSpecialCases)
+TEST(CalibrationFit, LeastSquaresLineAndItsDegenerateCases)
 {
     struct Case {
         const char* name;
