@@ -1,0 +1,127 @@
+// Times the plotting engine's drawing at 800 x 600 against a plain
+// QPainter::drawPolyline of the same points, and prints the figures.
+#include "ctrazor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kSpectrumCurve = 4;
+
+// Mean milliseconds of one run, over enough runs to take about half a second.
+double millisecondsPerRun(const std::function<void()>& run)
+{
+    run(); // warm up caches and allocations
+    QElapsedTimer timer;
+    timer.start();
+    int runs = 0;
+    while (runs < 5 || (timer.nsecsElapsed() < 500'000'000LL && runs < 100000)) {
+        run();
+        ++runs;
+    }
+    return timer.nsecsElapsed() / 1e6 / runs;
+}
+
+// A noisy spectrum with a peak: counts that jump from point to point, the
+// hard case for a line drawing.
+void makeSpectrum(int n, std::vector<double>& x, std::vector<double>& y)
+{
+    std::mt19937_64 random(12345);
+    std::poisson_distribution<int> noise(40);
+    x.resize(static_cast<size_t>(n));
+    y.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double d = (i - n * 0.4) / (n * 0.01);
+        x[static_cast<size_t>(i)] = i;
+        y[static_cast<size_t>(i)] = noise(random) + 400.0 * std::exp(-d * d);
+    }
+}
+
+void setUpPlot(CTrazor& plot, const std::vector<double>& x, const std::vector<double>& y)
+{
+    plot.setXAxisTitle("Channel");
+    plot.setYAxisTitle("Counts");
+    plot.setXAxisFixPrecsion(0);
+    plot.setYAxisFixPrecsion(0);
+    plot.setXGrids(true);
+    plot.setYGrids(true);
+    plot.setLineAttribute(CTrazor::ltLine, Qt::black, 1, kSpectrumCurve);
+    plot.setMarkerAttribute(CTrazor::mtNone, Qt::black, 1, kSpectrumCurve);
+    plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
+    plot.setXScale(-0.5, x.size() - 0.5);
+    plot.setYScale(0.0, 500.0);
+    plot.enableTracer(true, CTrazor::mtVerticalLine, CTrazor::mlValues, kSpectrumCurve);
+    plot.setTracerColour(Qt::white);
+    plot.setLabelColor(Qt::white, 0.0);
+}
+
+double fullDraw(CTrazor& plot, QImage& target)
+{
+    QPainter painter(&target);
+    return millisecondsPerRun([&] {
+        plot.replot();
+        plot.myDraw(&painter, kWidth, kHeight, true);
+    });
+}
+
+double plainPolyline(const std::vector<double>& x, const std::vector<double>& y, QImage& target)
+{
+    QPolygonF line;
+    line.reserve(static_cast<int>(x.size()));
+    const double xScale = (kWidth - 1.0) / x.size();
+    for (size_t i = 0; i < x.size(); ++i)
+        line.append(QPointF(x[i] * xScale, kHeight - 1.0 - y[i] * (kHeight - 1.0) / 500.0));
+    QPainter painter(&target);
+    painter.setPen(QPen(Qt::black, 1));
+    return millisecondsPerRun([&] { painter.drawPolyline(line); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+
+    std::printf("CTrazor drawing at %d x %d (milliseconds per draw)\n\n", kWidth, kHeight);
+    std::printf("%-34s %10s %16s %8s\n", "case", "CTrazor", "plain polyline", "ratio");
+
+    std::vector<double> x;
+    std::vector<double> y;
+    for (int n : {8192, 65536, 1000000}) {
+        makeSpectrum(n, x, y);
+        CTrazor plot;
+        setUpPlot(plot, x, y);
+        const double engine = fullDraw(plot, target);
+        const double plain = plainPolyline(x, y, target);
+        std::printf("%-34s %10.3f %16.3f %7.1fx\n", qPrintable(QString("full draw, %1 points").arg(n)), engine, plain,
+                    plain / engine);
+        if (n == 8192) {
+            QPainter painter(&target);
+            plot.myDraw(&painter, kWidth, kHeight, true);
+            int column = 100;
+            const double overlay = millisecondsPerRun([&] {
+                column = column % 600 + 101;
+                plot.updateTracer(column);
+                plot.setIsNotNew();
+                plot.myDraw(&painter, kWidth, kHeight, true);
+            });
+            std::printf("%-34s %10.3f %16s %8s\n", "overlay-only repaint, 8192 points", overlay, "-", "-");
+        }
+    }
+    return 0;
+}

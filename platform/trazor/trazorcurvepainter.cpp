@@ -1,0 +1,338 @@
+#include "trazorcurvepainter.h"
+
+#include "ctrazor.h"
+#include "trazorgraph.h"
+#include "trazorpolyline.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace trazor {
+
+namespace {
+
+// Alpha of the area under a filled curve, so what lies below stays visible.
+constexpr int kFillAlpha = 90;
+
+bool isLineMarker(int type)
+{
+    return type == CTrazor::mtVerticalLine || type == CTrazor::mtHorizontalLine || type == CTrazor::mtCrossHair;
+}
+
+void drawPointMarker(QPainter& painter, int type, int size)
+{
+    const double s = size;
+    switch (type) {
+    case CTrazor::mtCircle:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(0.0, 0.0), s, s);
+        break;
+    case CTrazor::mtCross:
+        painter.drawLine(QPointF(-s, 0.0), QPointF(s, 0.0));
+        painter.drawLine(QPointF(0.0, -s), QPointF(0.0, s));
+        break;
+    case CTrazor::mtDot:
+        painter.setBrush(painter.pen().color());
+        painter.drawEllipse(QPointF(0.0, 0.0), s, s);
+        break;
+    case CTrazor::mtSquare:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(-s, -s, 2.0 * s, 2.0 * s));
+        break;
+    default:
+        break;
+    }
+}
+
+// Remembers where a marker was drawn, so points that land on the same pixel
+// (or the same column for vertical line markers) draw one marker.
+class MarkerSpots {
+public:
+    MarkerSpots(const QRect& area, int type)
+        : area_(area), byColumn_(type == CTrazor::mtVerticalLine), byRow_(type == CTrazor::mtHorizontalLine),
+          taken_(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()), false)
+    {
+    }
+
+    // True the first time a spot is asked for.
+    bool take(int px, int py)
+    {
+        const int column = byRow_ ? 0 : px - area_.left();
+        const int row = byColumn_ ? 0 : py - area_.top();
+        const size_t key = static_cast<size_t>(row) * static_cast<size_t>(area_.width()) + static_cast<size_t>(column);
+        if (taken_[key])
+            return false;
+        taken_[key] = true;
+        return true;
+    }
+
+private:
+    QRect area_;
+    bool byColumn_;
+    bool byRow_;
+    std::vector<bool> taken_;
+};
+
+} // namespace
+
+void fillVerticalLine(QPainter& painter, double x, double top, double bottom, const QColor& colour)
+{
+    const int column = static_cast<int>(std::lround(x));
+    const int first = static_cast<int>(std::lround(std::min(top, bottom)));
+    const int last = static_cast<int>(std::lround(std::max(top, bottom)));
+    painter.fillRect(QRect(column, first, 1, last - first + 1), colour);
+}
+
+void fillHorizontalLine(QPainter& painter, double left, double right, double y, const QColor& colour)
+{
+    const int row = static_cast<int>(std::lround(y));
+    const int first = static_cast<int>(std::lround(std::min(left, right)));
+    const int last = static_cast<int>(std::lround(std::max(left, right)));
+    painter.fillRect(QRect(first, row, last - first + 1, 1), colour);
+}
+
+void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, double angle, const QRect& dataRect)
+{
+    const QColor colour = painter.pen().color();
+    if (type == CTrazor::mtVerticalLine || type == CTrazor::mtCrossHair)
+        fillVerticalLine(painter, centre.x(), dataRect.top(), dataRect.bottom(), colour);
+    if (type == CTrazor::mtHorizontalLine || type == CTrazor::mtCrossHair)
+        fillHorizontalLine(painter, dataRect.left(), dataRect.right(), centre.y(), colour);
+    if (isLineMarker(type))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, type == CTrazor::mtCircle || type == CTrazor::mtDot);
+    painter.translate(centre);
+    painter.rotate(angle);
+    drawPointMarker(painter, type, size);
+    painter.restore();
+}
+
+CurvePainter::CurvePainter(QPainter& painter, const AxisMapping& x, const AxisMapping& y, const QRect& dataRect)
+    : painter_(painter), x_(x), y_(y), dataRect_(dataRect)
+{
+}
+
+void CurvePainter::paint(const Curve& curve) const
+{
+    int from = 0;
+    int to = 0;
+    visibleRange(curve, from, to);
+    if (from >= to)
+        return;
+    paintLine(curve, from, to);
+    paintMarkers(curve, from, to);
+}
+
+void CurvePainter::visibleRange(const Curve& curve, int& from, int& to) const
+{
+    from = 0;
+    to = curve.size();
+    if (!curve.isAscending())
+        return;
+    const double a = x_.toValue(dataRect_.left() - 1);
+    const double b = x_.toValue(dataRect_.right() + 1);
+    from = std::max(0, curve.lowerBound(std::min(a, b)) - 1);
+    to = std::min(curve.size(), curve.upperBound(std::max(a, b)) + 1);
+}
+
+QVector<QPolygonF> CurvePainter::decimatedLine(const Curve& curve, int from, int to) const
+{
+    if (curve.isAscending() && curve.isFinite())
+        return decimatedAscendingLine(curve, from, to);
+    ColumnDecimator decimator(y_);
+    const double* xs = curve.xs().data();
+    const double* ys = curve.ys().data();
+    for (int i = from; i < to; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+            decimator.breakLine();
+            continue;
+        }
+        decimator.add(x_.toPixel(xs[i]), ys[i]);
+    }
+    return decimator.finish();
+}
+
+QVector<QPolygonF> CurvePainter::decimatedAscendingLine(const Curve& curve, int from, int to) const
+{
+    // The points of one column are contiguous: find where each column ends
+    // by galloping ahead, then scan only the y values of that stretch.
+    ColumnDecimator decimator(y_);
+    const double* xs = curve.xs().data();
+    const double* ys = curve.ys().data();
+    const auto columnOf = [this, xs](int i) { return pixelColumn(x_.toPixel(xs[i])); };
+    int start = from;
+    while (start < to) {
+        const long long column = columnOf(start);
+        int step = 1;
+        int inside = start;
+        while (inside + step < to && columnOf(inside + step) == column) {
+            inside += step;
+            step *= 2;
+        }
+        int beyond = std::min(to, inside + step);
+        while (beyond - inside > 1) {
+            const int middle = inside + (beyond - inside) / 2;
+            if (columnOf(middle) == column)
+                inside = middle;
+            else
+                beyond = middle;
+        }
+        // First the extremes (a loop the compiler can vectorise), then
+        // where they first occur.
+        double low = ys[start];
+        double high = low;
+        for (int i = start + 1; i < beyond; ++i) {
+            low = ys[i] < low ? ys[i] : low;
+            high = ys[i] > high ? ys[i] : high;
+        }
+        int lowest = start;
+        while (ys[lowest] != low)
+            ++lowest;
+        int highest = start;
+        while (ys[highest] != high)
+            ++highest;
+        const auto vertex = [&](int i) {
+            return ColumnDecimator::Vertex{x_.toPixel(xs[i]), ys[i], i - start};
+        };
+        decimator.addColumn(vertex(start), vertex(lowest), vertex(highest), vertex(beyond - 1));
+        start = beyond;
+    }
+    return decimator.finish();
+}
+
+QVector<QPolygonF> CurvePainter::decimatedSteps(const Curve& curve, int from, int to) const
+{
+    // Each point is a flat step reaching halfway to its neighbours.
+    ColumnDecimator decimator(y_);
+    const int n = curve.size();
+    for (int i = from; i < to; ++i) {
+        const double x = curve.x(i);
+        const double y = curve.y(i);
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            decimator.breakLine();
+            continue;
+        }
+        const double toPrevious = i > 0 ? (x - curve.x(i - 1)) / 2.0 : std::numeric_limits<double>::quiet_NaN();
+        const double toNext = i + 1 < n ? (curve.x(i + 1) - x) / 2.0 : std::numeric_limits<double>::quiet_NaN();
+        double left = std::isfinite(toPrevious) ? toPrevious : toNext;
+        double right = std::isfinite(toNext) ? toNext : toPrevious;
+        if (!std::isfinite(left) || !std::isfinite(right))
+            left = right = 0.5;
+        decimator.add(x_.toPixel(x - left), y);
+        decimator.add(x_.toPixel(x + right), y);
+    }
+    return decimator.finish();
+}
+
+void CurvePainter::paintLine(const Curve& curve, int from, int to) const
+{
+    const CurveStyle& style = curve.style;
+    QPen pen(drawable(style.lineColor), std::max(1, style.lineWidth));
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(style.lineWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+    QVector<QPolygonF> lines;
+    bool smooth = false;
+    switch (style.lineType) {
+    case CTrazor::ltSmoothLine:
+        smooth = true;
+        lines = decimatedLine(curve, from, to);
+        break;
+    case CTrazor::ltDashLine:
+        pen.setStyle(Qt::DashLine);
+        lines = decimatedLine(curve, from, to);
+        break;
+    case CTrazor::ltSteps:
+        // Steps narrower than half a pixel draw as the line through their points.
+        if (to - from > 2 * dataRect_.width())
+            lines = decimatedLine(curve, from, to);
+        else
+            lines = decimatedSteps(curve, from, to);
+        break;
+    case CTrazor::ltLine:
+        lines = decimatedLine(curve, from, to);
+        break;
+    case CTrazor::ltFilled:
+        lines = decimatedLine(curve, from, to);
+        paintFilled(curve, lines);
+        break;
+    default:
+        return;
+    }
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, smooth);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    const double margin = pen.widthF() + 2.0;
+    const QRectF clip = QRectF(dataRect_).adjusted(-margin, -margin, margin, margin);
+    const bool crisp = !smooth && pen.style() == Qt::SolidLine && pen.width() == 1;
+    SpanSplitter splitter;
+    for (const QPolygonF& line : lines) {
+        for (const QPolygonF& piece : clipPolyline(line, clip)) {
+            if (crisp)
+                splitter.add(piece);
+            else if (piece.size() > 1)
+                painter_.drawPolyline(piece);
+        }
+    }
+    if (crisp) {
+        painter_.drawLines(splitter.lines());
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(pen.color());
+        painter_.drawRects(splitter.spans());
+    }
+    painter_.restore();
+}
+
+void CurvePainter::paintFilled(const Curve& curve, const QVector<QPolygonF>& lines) const
+{
+    QColor fill = drawable(curve.style.lineColor);
+    fill.setAlpha(fill.alpha() * kFillAlpha / 255);
+    const double base = std::clamp(y_.toPixel(0.0), static_cast<double>(dataRect_.top()),
+                                   static_cast<double>(dataRect_.bottom()));
+    const QRectF clip = QRectF(dataRect_).adjusted(-2.0, -2.0, 2.0, 2.0);
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(fill);
+    for (const QPolygonF& line : lines) {
+        QPolygonF area;
+        area.reserve(line.size() + 2);
+        area.append(QPointF(line.first().x(), base));
+        area += line;
+        area.append(QPointF(line.last().x(), base));
+        const QPolygonF shown = clipPolygon(area, clip);
+        if (shown.size() > 2)
+            painter_.drawPolygon(shown, Qt::WindingFill);
+    }
+    painter_.restore();
+}
+
+void CurvePainter::paintMarkers(const Curve& curve, int from, int to) const
+{
+    const CurveStyle& style = curve.style;
+    if (style.markerType == CTrazor::mtNone)
+        return;
+    const int size = std::max(1, style.markerSize);
+    const QRect area = isLineMarker(style.markerType) ? dataRect_ : dataRect_.adjusted(-size, -size, size, size);
+    MarkerSpots spots(area, style.markerType);
+    painter_.save();
+    painter_.setPen(QPen(drawable(style.markerColor), 1));
+    for (int i = from; i < to; ++i) {
+        const double px = x_.toPixel(curve.x(i));
+        const double py = y_.toPixel(curve.y(i));
+        if (!(px >= area.left() && px <= area.right() + 0.5 && py >= area.top() && py <= area.bottom() + 0.5))
+            continue;
+        const int column = std::min(area.right(), static_cast<int>(std::lround(px)));
+        const int row = std::min(area.bottom(), static_cast<int>(std::lround(py)));
+        if (spots.take(column, row))
+            drawMarker(painter_, style.markerType, QPointF(column, row), size, 0.0, dataRect_);
+    }
+    painter_.restore();
+}
+
+} // namespace trazor

@@ -1,0 +1,151 @@
+#include "trazorlabels.h"
+
+#include "ctrazor.h"
+#include "trazorgraph.h"
+#include "trazorlayout.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace trazor {
+
+namespace {
+
+constexpr double kTextPadding = 3.0;
+constexpr double kAnchorGap = 5.0;
+
+QSizeF boxSize(const QString& text, const QFontMetricsF& metrics)
+{
+    return QSizeF(metrics.horizontalAdvance(text) + 2.0 * kTextPadding, metrics.height() + 2.0);
+}
+
+// Moves the box inside the area as far as it fits.
+QRectF clampedInto(QRectF box, const QRectF& area)
+{
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
+    box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - box.height())));
+    return box;
+}
+
+QColor withTransparency(QColor colour, double transparency)
+{
+    colour = drawable(colour);
+    colour.setAlphaF(colour.alphaF() * (1.0 - std::clamp(transparency, 0.0, 1.0)));
+    return colour;
+}
+
+bool sameRgb(const QColor& a, const QColor& b)
+{
+    return a.rgb() == b.rgb();
+}
+
+QColor readableOn(const QColor& fill, const QColor& preferred)
+{
+    return sameRgb(fill, preferred) ? textColourOn(fill, fill) : preferred;
+}
+
+void appendCurveLabels(QVector<LabelBox>& boxes, const GraphState& graph, const Curve& curve, const PlotLayout& layout,
+                       const QFontMetricsF& metrics)
+{
+    const int kind = curve.style.labelKind;
+    if (kind != CTrazor::mlValues && kind != CTrazor::mlCustom)
+        return;
+    const QRectF area(layout.dataRect);
+    const AxisMapping x = xMapping(graph, layout.dataRect);
+    const AxisMapping y = yMapping(graph, layout.dataRect);
+    const QStringList& custom = curve.style.customLabels;
+    const int last = kind == CTrazor::mlCustom ? std::min(curve.size(), custom.size()) : curve.size();
+    for (int i = 0; i < last; ++i) {
+        const QString text = kind == CTrazor::mlCustom ? custom[i] : valueText(graph, curve.x(i), curve.y(i));
+        const double px = x.toPixel(curve.x(i));
+        const double py = y.toPixel(curve.y(i));
+        if (text.isEmpty() || !std::isfinite(py) || px < area.left() - 0.5 || px > area.right() + 0.5)
+            continue;
+        const QSizeF size = boxSize(text, metrics);
+        const QRectF box(px - size.width() / 2.0, py - kAnchorGap - size.height(), size.width(), size.height());
+        boxes.append({clampedInto(box, area), text, curveColour(curve.style),
+                      withTransparency(graph.labelFill.colour, graph.labelFill.transparency), curve.x(i)});
+    }
+}
+
+} // namespace
+
+QString valueText(const GraphState& graph, double x, double y)
+{
+    return QStringLiteral("(%1, %2)")
+        .arg(formatAxisValue(x / graph.shownXFactor(), graph.xAxis.precision),
+             formatAxisValue(y, graph.yAxis.precision));
+}
+
+int tracerPointIndex(const Curve& curve, double x)
+{
+    if (curve.isEmpty())
+        return -1;
+    return std::min(curve.lowerBound(x), curve.size() - 1);
+}
+
+QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics)
+{
+    QVector<LabelBox> boxes;
+    for (const auto& [id, curve] : graph.curves) {
+        if (graph.isShown(id, curve))
+            appendCurveLabels(boxes, graph, curve, layout, metrics);
+    }
+    const QRectF area(layout.dataRect);
+    const AxisMapping x = xMapping(graph, layout.dataRect);
+    const AxisMapping y = yMapping(graph, layout.dataRect);
+    for (const auto& [id, label] : graph.labels) {
+        const double px = x.toPixel(label.x);
+        const double py = y.toPixel(label.y);
+        if (label.text.isEmpty() || !std::isfinite(px) || !std::isfinite(py))
+            continue;
+        const QSizeF size = boxSize(label.text, metrics);
+        const QRectF box(px + kAnchorGap, py - kAnchorGap - size.height(), size.width(), size.height());
+        const LabelFill& fill = label.ownFill ? label.fill : graph.labelFill;
+        boxes.append({clampedInto(box, area), label.text, graph.foreground(),
+                      withTransparency(fill.colour, fill.transparency), label.x});
+    }
+    return boxes;
+}
+
+QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics)
+{
+    QVector<LabelBox> boxes;
+    const QRectF area(layout.dataRect);
+    const AxisMapping x = xMapping(graph, layout.dataRect);
+    for (const auto& [index, tracer] : graph.tracers) {
+        const Curve* curve = graph.curve(tracer.curve);
+        if (!tracer.enabled || !curve || !graph.isShown(tracer.curve, *curve) || std::isnan(tracer.x))
+            continue;
+        const int point = tracerPointIndex(*curve, tracer.x);
+        QString text;
+        if (tracer.labelKind == CTrazor::mlValues)
+            text = valueText(graph, curve->x(point), curve->y(point));
+        else if (tracer.labelKind == CTrazor::mlCustom && point < curve->style.customLabels.size())
+            text = curve->style.customLabels[point];
+        const double px = x.toPixel(curve->x(point));
+        if (text.isEmpty() || px < area.left() - 0.5 || px > area.right() + 0.5)
+            continue;
+        const QSizeF size = boxSize(text, metrics);
+        QRectF box(px + kAnchorGap, area.top() + 2.0, size.width(), size.height());
+        if (box.right() > area.right())
+            box.moveRight(px - kAnchorGap);
+        const QColor fill = withTransparency(tracer.colour, graph.labelFill.transparency);
+        boxes.append({clampedInto(box, area), text, readableOn(fill, curveColour(curve->style)), fill, curve->x(point)});
+    }
+    return boxes;
+}
+
+void paintLabelBox(QPainter& painter, const LabelBox& box)
+{
+    painter.save();
+    painter.setPen(QPen(box.textColour, 1));
+    painter.setBrush(box.fill);
+    painter.drawRect(box.rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.drawText(box.rect, Qt::AlignCenter | Qt::TextSingleLine, box.text);
+    painter.restore();
+}
+
+} // namespace trazor

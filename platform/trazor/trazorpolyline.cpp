@@ -1,0 +1,245 @@
+#include "trazorpolyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace trazor {
+
+namespace {
+
+// Pixel x beyond this only tells the side the point lies on.
+constexpr double kFarPixel = 1e9;
+
+// Cuts the segment a-b to the rectangle; false when nothing of it is inside.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& rect)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
+
+// One pass of polygon clipping against a half plane.
+QPolygonF clipAgainst(const QPolygonF& polygon, const std::function<bool(const QPointF&)>& inside,
+                      const std::function<QPointF(const QPointF&, const QPointF&)>& crossing)
+{
+    QPolygonF result;
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPointF& current = polygon[i];
+        const QPointF& previous = polygon[(i + polygon.size() - 1) % polygon.size()];
+        if (inside(current)) {
+            if (!inside(previous))
+                result.append(crossing(previous, current));
+            result.append(current);
+        } else if (inside(previous)) {
+            result.append(crossing(previous, current));
+        }
+    }
+    return result;
+}
+
+QPointF atX(const QPointF& a, const QPointF& b, double x)
+{
+    return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+}
+
+QPointF atY(const QPointF& a, const QPointF& b, double y)
+{
+    return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+}
+
+} // namespace
+
+long long pixelColumn(double pixelX)
+{
+    const double clamped = std::clamp(pixelX, -kFarPixel, kFarPixel);
+    const long long truncated = static_cast<long long>(clamped);
+    return truncated - (clamped < static_cast<double>(truncated) ? 1 : 0);
+}
+
+ColumnDecimator::ColumnDecimator(const AxisMapping& yMapping) : yMapping_(yMapping) {}
+
+void ColumnDecimator::add(double pixelX, double y)
+{
+    const long long column = pixelColumn(pixelX);
+    if (columnOpen_ && column == column_) {
+        last_ = {pixelX, y, count_};
+        if (y < lowest_.y)
+            lowest_ = last_;
+        if (y > highest_.y)
+            highest_ = last_;
+        ++count_;
+        return;
+    }
+    flushColumn();
+    columnOpen_ = true;
+    column_ = column;
+    first_ = lowest_ = highest_ = last_ = {pixelX, y, 0};
+    count_ = 1;
+}
+
+void ColumnDecimator::addColumn(const Vertex& first, const Vertex& lowest, const Vertex& highest, const Vertex& last)
+{
+    flushColumn();
+    appendKept(first, lowest, highest, last);
+}
+
+void ColumnDecimator::flushColumn()
+{
+    if (!columnOpen_)
+        return;
+    columnOpen_ = false;
+    appendKept(first_, lowest_, highest_, last_);
+}
+
+void ColumnDecimator::appendKept(Vertex first, Vertex lowest, Vertex highest, Vertex last)
+{
+    Vertex kept[4] = {first, lowest, highest, last};
+    std::sort(std::begin(kept), std::end(kept), [](const Vertex& a, const Vertex& b) { return a.order < b.order; });
+    int previousOrder = -1;
+    for (const Vertex& v : kept) {
+        if (v.order == previousOrder)
+            continue;
+        previousOrder = v.order;
+        current_.append(QPointF(v.x, yMapping_.toPixel(v.y)));
+    }
+}
+
+void ColumnDecimator::breakLine()
+{
+    flushColumn();
+    if (!current_.isEmpty())
+        lines_.append(current_);
+    current_.clear();
+}
+
+QVector<QPolygonF> ColumnDecimator::finish()
+{
+    breakLine();
+    QVector<QPolygonF> lines;
+    lines.swap(lines_);
+    return lines;
+}
+
+void SpanSplitter::add(const QPolygonF& line)
+{
+    constexpr double kWidestSpanSegment = 2.0;
+    if (line.size() == 1)
+        addSpan(static_cast<int>(std::floor(line.first().x())), line.first().y(), line.first().y());
+    for (int i = 1; i < line.size(); ++i) {
+        const QPointF& a = line[i - 1];
+        const QPointF& b = line[i];
+        const double dx = b.x() - a.x();
+        if (std::fabs(dx) > kWidestSpanSegment) {
+            lines_.append(QLineF(a, b));
+            continue;
+        }
+        const double left = std::min(a.x(), b.x());
+        const double right = std::max(a.x(), b.x());
+        const auto yAt = [&](double x) { return dx == 0.0 ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / dx; };
+        // The part of the segment inside each column it crosses.
+        for (double column = std::floor(left); column <= right; column += 1.0) {
+            const double from = std::max(column, left);
+            const double to = std::min(column + 1.0, right);
+            if (dx == 0.0)
+                addSpan(static_cast<int>(column), a.y(), b.y());
+            else
+                addSpan(static_cast<int>(column), yAt(from), yAt(to));
+        }
+    }
+}
+
+void SpanSplitter::addSpan(int column, double y0, double y1)
+{
+    const int top = static_cast<int>(std::floor(std::min(y0, y1)));
+    const int bottom = static_cast<int>(std::floor(std::max(y0, y1)));
+    if (!spans_.isEmpty()) {
+        QRect& last = spans_.last();
+        if (last.left() == column && top <= last.bottom() + 1 && bottom >= last.top() - 1) {
+            last.setTop(std::min(last.top(), top));
+            last.setBottom(std::max(last.bottom(), bottom));
+            return;
+        }
+    }
+    spans_.append(QRect(column, top, 1, bottom - top + 1));
+}
+
+QVector<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& rect)
+{
+    QVector<QPolygonF> pieces;
+    const bool allInside = std::all_of(line.cbegin(), line.cend(), [&rect](const QPointF& p) {
+        return p.x() >= rect.left() && p.x() <= rect.right() && p.y() >= rect.top() && p.y() <= rect.bottom();
+    });
+    if (allInside) {
+        pieces.append(line);
+        return pieces;
+    }
+    if (line.size() == 1)
+        return pieces;
+    QPolygonF piece;
+    for (int i = 1; i < line.size(); ++i) {
+        QPointF a = line[i - 1];
+        QPointF b = line[i];
+        if (!clipSegment(a, b, rect)) {
+            if (!piece.isEmpty())
+                pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        if (piece.isEmpty() || piece.last() != a) {
+            if (!piece.isEmpty())
+                pieces.append(piece);
+            piece.clear();
+            piece.append(a);
+        }
+        piece.append(b);
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
+QPolygonF clipPolygon(const QPolygonF& polygon, const QRectF& rect)
+{
+    QPolygonF result = polygon;
+    const double left = rect.left();
+    const double right = rect.right();
+    const double top = rect.top();
+    const double bottom = rect.bottom();
+    result = clipAgainst(
+        result, [left](const QPointF& p) { return p.x() >= left; },
+        [left](const QPointF& a, const QPointF& b) { return atX(a, b, left); });
+    result = clipAgainst(
+        result, [right](const QPointF& p) { return p.x() <= right; },
+        [right](const QPointF& a, const QPointF& b) { return atX(a, b, right); });
+    result = clipAgainst(
+        result, [top](const QPointF& p) { return p.y() >= top; },
+        [top](const QPointF& a, const QPointF& b) { return atY(a, b, top); });
+    result = clipAgainst(
+        result, [bottom](const QPointF& p) { return p.y() <= bottom; },
+        [bottom](const QPointF& a, const QPointF& b) { return atY(a, b, bottom); });
+    return result;
+}
+
+} // namespace trazor

@@ -1,0 +1,146 @@
+#include "customstyle.h"
+#include "mygroupbox.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionSlider>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the pixels of a colour inside a rectangle of the picture.
+int pixelsOf(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += QColor(image.pixel(x, y)) == colour ? 1 : 0;
+    return count;
+}
+
+QImage painted(myGroupBox& box)
+{
+    box.resize(240, 80);
+    QImage image(box.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    box.render(&image);
+    return image;
+}
+
+// The probe panel's group box: title in black, the user ID right after it in blue.
+TEST(GroupBox, TitleAndSecondTextInTheirOwnColours)
+{
+    myGroupBox box;
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::WindowText, Qt::green);
+    palette.setColor(QPalette::Window, Qt::white);
+    box.setPalette(palette);
+    box.setTitleColor(Qt::black);
+    box.setSubtitleColor(Qt::blue);
+    box.setTitle("Port A");
+    box.setSubtitle("  ID-0042");
+    const QImage image = painted(box);
+    const QRect titleLine(0, 0, 240, 20);
+    EXPECT_GT(pixelsOf(image, titleLine, Qt::black), 10);
+    EXPECT_GT(pixelsOf(image, titleLine, Qt::blue), 10);
+    EXPECT_EQ(pixelsOf(image, titleLine, Qt::green), 0);
+
+    // The second text stands right of the title.
+    int rightmostBlack = -1;
+    int leftmostBlue = 1000;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const QColor c(image.pixel(x, y));
+            if (c == QColor(Qt::black))
+                rightmostBlack = std::max(rightmostBlack, x);
+            if (c == QColor(Qt::blue))
+                leftmostBlue = std::min(leftmostBlue, x);
+        }
+    EXPECT_LT(rightmostBlack, leftmostBlue + 2);
+}
+
+TEST(GroupBox, InvalidColoursDrawInThePalettesTextColour)
+{
+    myGroupBox box;
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::WindowText, Qt::darkGreen);
+    box.setPalette(palette);
+    box.setTitle("Port B");
+    box.setSubtitle("probe");
+    const QImage image = painted(box);
+    EXPECT_GT(pixelsOf(image, QRect(0, 0, 240, 20), Qt::darkGreen), 20);
+}
+
+TEST(GroupBox, TheStoredTitleWinsOverTheBaseTitleUnlessEmpty)
+{
+    myGroupBox stored;
+    stored.setTitle("Port C");
+    stored.QGroupBox::setTitle("Other");
+    myGroupBox base;
+    base.QGroupBox::setTitle("Other");
+    myGroupBox same;
+    same.setTitle("Other");
+    EXPECT_EQ(stored.title(), "Port C");
+    EXPECT_TRUE(base.title().isEmpty());
+    // The base title shows only while nothing is stored.
+    EXPECT_TRUE(painted(base) == painted(same));
+    EXPECT_FALSE(painted(stored) == painted(base));
+}
+
+TEST(GroupBox, APictureWithoutBackgroundGetsTheWindowColour)
+{
+    myGroupBox box;
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Window, QColor(10, 200, 30));
+    box.setPalette(palette);
+    QPixmap picture(12, 12);
+    picture.fill(Qt::transparent);
+    box.setPixmap(picture);
+    box.setPixmapMargins(3, 4);
+    box.setTitleIndent(6);
+    box.setTitle("Port D");
+    const QRect pictureRect(6 + 3 + 5, 0, 12, 12); // indent + left margin + 5
+    EXPECT_EQ(pixelsOf(painted(box), pictureRect, QColor(10, 200, 30)), 144);
+
+    box.setPixmapBackground(Qt::red);
+    EXPECT_EQ(pixelsOf(painted(box), pictureRect, Qt::red), 144);
+}
+
+TEST(GroupBox, GettersReturnTheStoredValues)
+{
+    myGroupBox box("Port E");
+    EXPECT_EQ(box.title(), "Port E");
+    EXPECT_FALSE(box.titleColor().isValid());
+    EXPECT_FALSE(box.subtitleColor().isValid());
+    EXPECT_FALSE(box.pixmapBackground().isValid());
+    EXPECT_TRUE(box.pixmap().isNull());
+    EXPECT_EQ(box.titleIndent(), 0);
+    box.setPixmapMargins(2, 9);
+    box.setTitleIndent(4);
+    box.setSubtitle("x");
+    EXPECT_EQ(box.pixmapMarginLeft(), 2);
+    EXPECT_EQ(box.pixmapMarginRight(), 9);
+    EXPECT_EQ(box.titleIndent(), 4);
+    EXPECT_EQ(box.subtitle(), "x");
+
+    const myStyleOptionGroupBox option;
+    EXPECT_EQ(option.titleColor, QColor(Qt::black));
+    EXPECT_EQ(option.subtitleColor, QColor(Qt::black));
+    EXPECT_EQ(option.type, QStyleOption::SO_GroupBox);
+}
+
+TEST(GroupBox, OtherControlsAreTheCommonStylesOwn)
+{
+    CustomStyle style;
+    QImage image(100, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionSlider slider;
+    slider.rect = QRect(0, 0, 100, 30);
+    slider.maximum = 10;
+    style.drawComplexControl(QStyle::CC_Slider, &slider, &painter);
+    style.drawComplexControl(QStyle::CC_GroupBox, nullptr, &painter);
+}
+
+} // namespace
