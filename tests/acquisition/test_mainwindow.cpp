@@ -444,3 +444,27 @@ TEST_F(MainWindow, ProbeSetupRequestsPauseAndResumeTheTimers)
 }
 
 } // namespace
+
+namespace {
+
+// The window as the user sees it after connecting the default units and
+// switching the power on; OSTREL_SCREENSHOT names a PNG file to keep it in.
+TEST_F(MainWindow, ConnectedWindowRendersItsUnitsAndProbes)
+{
+    kovlink::control::loadDefaultConfiguration();
+    window->show();
+    action("&Connect")->trigger();
+    action("Power O&N")->trigger();
+    unitAt(0)->probes[0]->spectrumPlot->addDataPoint(0, 40);
+    QCoreApplication::processEvents(); // the layouts follow the new texts
+    const QPixmap shot = window->grab();
+    EXPECT_EQ(shot.size(), window->size());
+    EXPECT_EQ(tabTexts(), (QStringList{"LEFT VARNOK", "RIGHT VARNOK"}));
+    for (const OstrelProbeWidget* probe : unitAt(0)->probes)
+        EXPECT_TRUE(probe->isVisible());
+    if (const QString path = qEnvironmentVariable("OSTREL_SCREENSHOT"); !path.isEmpty()) {
+        EXPECT_TRUE(shot.save(path));
+    }
+}
+
+} // namespace
