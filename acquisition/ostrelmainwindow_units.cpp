@@ -85,6 +85,10 @@ void OstrelMainWindow::addUnits(const QList<DeviceEntry>& entries)
             delete unit;
             continue;
         }
+        // A unit that does not tell its serial number keeps the one
+        // discovery reported, so that later searches know it is connected.
+        if (unit->serialNumber.isEmpty())
+            unit->serialNumber = entry.serialNumber;
         connect(unit, &OstrelWidget::createNewSpectrumFile, this, &OstrelMainWindow::onCreateNewSpectrumFile);
         connect(unit, &OstrelWidget::setTimerOnMW, this, &OstrelMainWindow::onUnitTimerRequest);
 

@@ -119,6 +119,19 @@ TEST_F(Connection, DiscoverySkipsOtherDevicesDuplicatesAndConnectedUnits)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+TEST_F(Connection, AUnitWithoutReadableSerialKeepsTheDiscoveredOne)
+{
+    loadUnits({{"1701"}});
+    refuse("GetParam", DEF_VARNOK_PARAM_SERIAL_NUMBER);
+    action("&Connect")->trigger();
+    EXPECT_EQ(unitSerials(), QStringList{"1701"});
+    EXPECT_EQ(window->connectedUnits()[0]->title(), "LEFT VARNOK SN: 1701");
+    kovlink::control::clearCallLog();
+    EXPECT_EQ(window->lookForDevices(), 0);
+    EXPECT_EQ(openCalls(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(Connection, NothingToConnect)
 {
     loadUnits({}, R"([{"name": "DEVICE-1799", "serial": "1799", "deviceType": 999}])");
