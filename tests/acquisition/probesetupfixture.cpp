@@ -34,7 +34,9 @@ const char* const configuration = R"({
         "settings": { "cpsToVoltageGain": 3 } },
       { "port": 3, "productName": "Sidral 300", "manufacturer": "Example Instruments",
         "serialNumber": "S300-0001", "firmwareVersion": "1.1.9", "productionDate": "20240101",
-        "settings": { "lld": 0, "uld": 2047 },
+        "settings": { "highVoltageRaw": 2730, "coarseGain": 1, "fineGain": 2048, "lld": 0, "uld": 2047 },
+        "spectrum": { "backgroundWeight": 0, "referenceHighVoltage": 1000, "referenceCoarseGain": 1,
+                      "referenceFineGain": 2048, "peaks": [ { "position": 24, "width": 1, "weight": 1 } ] },
         "rate": { "background": 3500000000 } }
     ]
   } ]
@@ -137,6 +139,13 @@ int ProbeSetupTest::probeValue(int port, int parameterId)
 {
     std::int32_t value = 0;
     EXPECT_TRUE(kovlink::control::probeValue(unitSerial, port, parameterId, &value));
+    return value;
+}
+
+int ProbeSetupTest::storedProbeValue(int port, int parameterId)
+{
+    std::int32_t value = 0;
+    EXPECT_TRUE(kovlink::control::storedProbeValue(unitSerial, port, parameterId, &value));
     return value;
 }
 

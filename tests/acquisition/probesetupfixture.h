@@ -22,7 +22,8 @@ class ExtFileDialog;
 //          list and TTL output; a peak at level 700 over a weak background
 //   port 1 "Sidral 100", firmware 1.2.0: neither output
 //   port 2 "Sidral/VR", firmware 1.1.0: analogue output with the short list
-//   port 3 "Sidral 300": counts far beyond the signed 32-bit range per second
+//   port 3 "Sidral 300": far more pulses per second than a signed 32-bit count
+//          holds, all of them at the levels of the first scan window
 class ProbeSetupTest : public testing::Test {
 protected:
     static constexpr const char* unitSerial = "1701";
@@ -63,6 +64,8 @@ protected:
     static int calls(const char* function, int parameterId = -1);
 
     static int probeValue(int port, int parameterId);
+    // The value the probe's permanent memory holds.
+    static int storedProbeValue(int port, int parameterId);
     static void setProbeValue(int port, int parameterId, int value);
     // Makes every call of function (with parameterId, -1 for all) fail.
     static void refuse(const char* function, int parameterId = -1);
