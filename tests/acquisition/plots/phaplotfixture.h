@@ -116,5 +116,15 @@ protected:
         return counts;
     }
 
+    // 16 steps, all 0 but a count of 1000 at step 3: y runs to 1100.
+    QVector<int> showOnePeak()
+    {
+        QVector<int> counts(16, 0);
+        counts[3] = 1000;
+        plot.setNumberOfSteps(16);
+        plot.setPhaData(counts);
+        return counts;
+    }
+
     OstrelProbeSetupPHAPlotWidget plot{nullptr};
 };

@@ -571,10 +571,7 @@ TEST_F(PhaPlotTest, CtrlWheelZoomsXAroundTheMouse)
 
 TEST_F(PhaPlotTest, TheWheelZoomsY)
 {
-    plot.setNumberOfSteps(16);
-    QVector<int> counts(16, 0);
-    counts[3] = 1000;
-    plot.setPhaData(counts);
+    const QVector<int> counts = showOnePeak();
     ASSERT_DOUBLE_EQ(engine().yScaleMax(), 1100.0);
 
     wheel(at(50.0), 64); // a fine-grained wheel
@@ -595,10 +592,7 @@ TEST_F(PhaPlotTest, TheWheelZoomsY)
 
 TEST_F(PhaPlotTest, DoubleClicksRescaleByTheAreaClicked)
 {
-    plot.setNumberOfSteps(16);
-    QVector<int> counts(16, 0);
-    counts[3] = 1000;
-    plot.setPhaData(counts);
+    showOnePeak();
     wheel(at(50.0), 120);
     ASSERT_FALSE(plot.isAutoY());
 
