@@ -448,21 +448,24 @@ void OstrelProbeSetup::onGainFineChanged(int value)
 
 void OstrelProbeSetup::onLldChanged(int value)
 {
-    if (updatingForm || !probe.isOpen())
-        return;
-    ui->labelDiscriminatorLLDValue->setText(percentText(value, probe.discriminatorFullScale));
-    if (!scanning && !probe.setLld(value))
-        showError(tr("Failed to set LLD."));
-    afterDiscriminatorChange();
+    onLevelChanged(value, ui->labelDiscriminatorLLDValue, &ProbeDevice::setLld, tr("Failed to set LLD."));
 }
 
 void OstrelProbeSetup::onUldChanged(int value)
 {
+    onLevelChanged(value, ui->labelDiscriminatorULDValue, &ProbeDevice::setUld, tr("Failed to set ULD."));
+}
+
+// A scan owns the probe's levels while it runs: a slider then only moves the
+// setting that the end of the scan restores.
+void OstrelProbeSetup::onLevelChanged(int value, QLabel* valueLabel, bool (ProbeDevice::*setLevel)(int),
+                                      const QString& failure)
+{
     if (updatingForm || !probe.isOpen())
         return;
-    ui->labelDiscriminatorULDValue->setText(percentText(value, probe.discriminatorFullScale));
-    if (!scanning && !probe.setUld(value))
-        showError(tr("Failed to set ULD."));
+    valueLabel->setText(percentText(value, probe.discriminatorFullScale));
+    if (!scanning && !(probe.*setLevel)(value))
+        showError(failure);
     afterDiscriminatorChange();
 }
 

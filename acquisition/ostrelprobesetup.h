@@ -7,6 +7,7 @@
 
 class ExtFileDialog;
 class OstrelProbeSetupPHAPlotWidget;
+class QLabel;
 class QTimer;
 class Ui_OstrelProbeSetup;
 
@@ -92,6 +93,7 @@ private:
     void onGainFineChanged(int value);
     void onLldChanged(int value);
     void onUldChanged(int value);
+    void onLevelChanged(int value, QLabel* valueLabel, bool (ProbeDevice::*setLevel)(int), const QString& failure);
     void onIntegralModeToggled(bool checked);
     void onTtlDurationChanged(int index);
     void onLoadFileSelected(ExtFileDialog* dialog, const QString& path);
