@@ -73,7 +73,7 @@ TEST_F(ProbeSetupForm, FillsEveryControlFromTheProbe)
     EXPECT_FALSE(control<QPushButton>("pushButtonID")->isEnabled());
     EXPECT_FALSE(control<QPushButton>("pushButtonHV")->isEnabled());
     // Filling wrote nothing.
-    ProbeSetupTest::dialog->findChild<QPushButton*>("pushButtonRefresh")->click();
+    control<QPushButton>("pushButtonRefresh")->click();
     EXPECT_TRUE(probeWrites().empty());
     EXPECT_FALSE(control<QPushButton>("pushButtonStoreOnDevice")->isEnabled());
 }

@@ -46,6 +46,21 @@ TEST_F(ProbeSetupLifecycle, ReturnEnterAndEscapeDoNotCloseTheDialog)
     EXPECT_TRUE(closeDialog());
 }
 
+TEST_F(ProbeSetupLifecycle, RunsModallyUntilClosedAndThenDeletesItself)
+{
+    ProbeDevice record;
+    ASSERT_TRUE(record.attach(handle, fullProbe));
+    dialog = new OstrelProbeSetup(nullptr, QStringLiteral("Port A"));
+    dialog->setDeviceSettings(record);
+    EXPECT_EQ(dialog->windowTitle(), "Port A");
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    QTimer::singleShot(0, dialog.data(), [this] { control<QPushButton>("pushButtonClose")->click(); });
+    dialog->exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
 TEST_F(ProbeSetupLifecycle, TheCountRateTimerRunsOnlyWithAProbe)
 {
     open(fullProbe);
