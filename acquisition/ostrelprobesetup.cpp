@@ -574,5 +574,10 @@ void OstrelProbeSetup::showDeviceInfo()
 
     if (!failures.isEmpty())
         showError(failures.join(QLatin1Char('\n')));
-    Messages::information(this, table, QString(), tr("Device Information"));
+    MessageRequest request;
+    request.icon = QMessageBox::Information;
+    request.title = tr("Device Information");
+    request.text = table;
+    request.textFormat = Qt::RichText;
+    Messages::show(this, request);
 }

@@ -9,13 +9,14 @@ public:
     QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override
     {
         // Texts often carry file names, serial numbers and other outside text:
-        // they are shown as plain text, never interpreted as markup.
+        // unless the request says otherwise they are shown as plain text,
+        // never interpreted as markup.
         QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
-        box.setTextFormat(Qt::PlainText);
+        box.setTextFormat(request.textFormat);
         if (!request.informativeText.isEmpty()) {
             box.setInformativeText(request.informativeText);
             if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-                informative->setTextFormat(Qt::PlainText);
+                informative->setTextFormat(request.textFormat);
         }
         if (request.defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(request.defaultButton);

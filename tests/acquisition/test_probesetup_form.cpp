@@ -343,6 +343,7 @@ TEST_F(ProbeSetupForm, DeviceInfoShowsTheProbesTextsEscaped)
     EXPECT_EQ(messages.last().icon, QMessageBox::Information);
     EXPECT_EQ(messages.last().title, "Device Information");
     EXPECT_EQ(messages.last().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(messages.last().textFormat, Qt::RichText);
     const QString cell = QStringLiteral("</td><td style=\"padding-left:15px\">");
     EXPECT_EQ(messages.last().text,
               "<table>"
