@@ -32,8 +32,11 @@ protected:
 
     CTrazor& engine() { return *plot->trazor(); }
 
+    // The layout of hit tests and conversions is the one of the last paint,
+    // so pixels are looked up on a freshly painted plot.
     QRect dataArea()
     {
+        plot->repaint();
         int left = 0;
         int top = 0;
         int width = 0;
@@ -41,7 +44,11 @@ protected:
         engine().dataArea(&left, &top, &width, &height);
         return QRect(left, top, width, height);
     }
-    QPoint pixelOf(double x, double y) { return QPoint(engine().DC2WCx(x), engine().DC2WCy(y)); }
+    QPoint pixelOf(double x, double y)
+    {
+        plot->repaint();
+        return QPoint(engine().DC2WCx(x), engine().DC2WCy(y));
+    }
     QPoint dataCentre() { return dataArea().center(); }
     QPoint xAxisPoint() { return QPoint(dataArea().center().x(), dataArea().bottom() + 10); }
     QPoint yAxisPoint() { return QPoint(dataArea().left() - 10, dataArea().center().y()); }
@@ -82,7 +89,10 @@ protected:
     // input event set; a key event sets them for the wheel that follows.
     void holdKeys(Qt::KeyboardModifiers keys)
     {
-        QTest::keyPress(plot.get(), Qt::Key_unknown, keys);
+        if (keys == Qt::NoModifier)
+            QTest::keyRelease(plot.get(), Qt::Key_Control, keys);
+        else
+            QTest::keyPress(plot.get(), Qt::Key_Control, keys);
     }
     void wheel(const QPoint& pos, int delta, Qt::KeyboardModifiers keys = {})
     {
