@@ -1,14 +1,23 @@
 #include "messagebox.h"
 
+#include <QLabel>
+
 namespace {
 
 class QMessageBoxPresenter final : public MessagePresenter {
 public:
     QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override
     {
+        // Texts often carry file names, serial numbers and other outside text:
+        // unless the request says otherwise they are shown as plain text,
+        // never interpreted as markup.
         QMessageBox box(request.icon, request.title, request.text, request.buttons, parent);
-        if (!request.informativeText.isEmpty())
+        box.setTextFormat(request.textFormat);
+        if (!request.informativeText.isEmpty()) {
             box.setInformativeText(request.informativeText);
+            if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                informative->setTextFormat(request.textFormat);
+        }
         if (request.defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(request.defaultButton);
         return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -7,6 +7,8 @@ class QWidget;
 
 // One message box or question as the program asks it: icon, window title,
 // main text, informative text, the buttons offered and the default button.
+// Texts are plain unless the caller builds rich text itself (and escapes
+// every outside text in it).
 struct MessageRequest {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
@@ -14,6 +16,7 @@ struct MessageRequest {
     QString informativeText;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::TextFormat textFormat = Qt::PlainText;
 };
 
 // Presents message boxes and returns the button the user chose. The programs

@@ -1,7 +1,7 @@
 #include "ostrelspectrumplotwidget.h"
 
 #include "ctrazor.h"
-#include "plotimageexport.h"
+#include "plotexports.h"
 #include "qballoontip.h"
 #include "spectrafilepart.h"
 

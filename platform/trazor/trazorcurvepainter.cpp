@@ -248,7 +248,11 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
         lines = decimatedLine(curve, from, to);
         break;
     case CTrazor::ltSteps:
-        lines = decimatedSteps(curve, from, to);
+        // Steps narrower than half a pixel draw as the line through their points.
+        if (to - from > 2 * dataRect_.width())
+            lines = decimatedLine(curve, from, to);
+        else
+            lines = decimatedSteps(curve, from, to);
         break;
     case CTrazor::ltLine:
         lines = decimatedLine(curve, from, to);
@@ -266,11 +270,21 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
     painter_.setBrush(Qt::NoBrush);
     const double margin = pen.widthF() + 2.0;
     const QRectF clip = QRectF(dataRect_).adjusted(-margin, -margin, margin, margin);
+    const bool crisp = !smooth && pen.style() == Qt::SolidLine && pen.width() == 1;
+    SpanSplitter splitter;
     for (const QPolygonF& line : lines) {
         for (const QPolygonF& piece : clipPolyline(line, clip)) {
-            if (piece.size() > 1)
+            if (crisp)
+                splitter.add(piece);
+            else if (piece.size() > 1)
                 painter_.drawPolyline(piece);
         }
+    }
+    if (crisp) {
+        painter_.drawLines(splitter.lines());
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(pen.color());
+        painter_.drawRects(splitter.spans());
     }
     painter_.restore();
 }

@@ -142,14 +142,61 @@ QVector<QPolygonF> ColumnDecimator::finish()
     return lines;
 }
 
+void SpanSplitter::add(const QPolygonF& line)
+{
+    constexpr double kWidestSpanSegment = 2.0;
+    if (line.size() == 1)
+        addSpan(static_cast<int>(std::floor(line.first().x())), line.first().y(), line.first().y());
+    for (int i = 1; i < line.size(); ++i) {
+        const QPointF& a = line[i - 1];
+        const QPointF& b = line[i];
+        const double dx = b.x() - a.x();
+        if (std::fabs(dx) > kWidestSpanSegment) {
+            lines_.append(QLineF(a, b));
+            continue;
+        }
+        const double left = std::min(a.x(), b.x());
+        const double right = std::max(a.x(), b.x());
+        const auto yAt = [&](double x) { return dx == 0.0 ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / dx; };
+        // The part of the segment inside each column it crosses.
+        for (double column = std::floor(left); column <= right; column += 1.0) {
+            const double from = std::max(column, left);
+            const double to = std::min(column + 1.0, right);
+            if (dx == 0.0)
+                addSpan(static_cast<int>(column), a.y(), b.y());
+            else
+                addSpan(static_cast<int>(column), yAt(from), yAt(to));
+        }
+    }
+}
+
+void SpanSplitter::addSpan(int column, double y0, double y1)
+{
+    const int top = static_cast<int>(std::floor(std::min(y0, y1)));
+    const int bottom = static_cast<int>(std::floor(std::max(y0, y1)));
+    if (!spans_.isEmpty()) {
+        QRect& last = spans_.last();
+        if (last.left() == column && top <= last.bottom() + 1 && bottom >= last.top() - 1) {
+            last.setTop(std::min(last.top(), top));
+            last.setBottom(std::max(last.bottom(), bottom));
+            return;
+        }
+    }
+    spans_.append(QRect(column, top, 1, bottom - top + 1));
+}
+
 QVector<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& rect)
 {
     QVector<QPolygonF> pieces;
-    if (line.size() == 1) {
-        if (rect.contains(line.first()))
-            pieces.append(line);
+    const bool allInside = std::all_of(line.cbegin(), line.cend(), [&rect](const QPointF& p) {
+        return p.x() >= rect.left() && p.x() <= rect.right() && p.y() >= rect.top() && p.y() <= rect.bottom();
+    });
+    if (allInside) {
+        pieces.append(line);
         return pieces;
     }
+    if (line.size() == 1)
+        return pieces;
     QPolygonF piece;
     for (int i = 1; i < line.size(); ++i) {
         QPointF a = line[i - 1];

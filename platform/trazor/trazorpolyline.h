@@ -2,7 +2,9 @@
 
 #include "trazorscale.h"
 
+#include <QLineF>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 #include <QVector>
 
@@ -50,6 +52,24 @@ private:
 
 // The pixel column a pixel x lies in; far-away pixels only keep their side.
 long long pixelColumn(double pixelX);
+
+// A crisp one-pixel polyline as the pixels it covers: the segments less than
+// two pixels wide become column spans (merged where they touch in one
+// column), the others stay lines. Dense curves are almost all spans, which
+// fill far faster than lines stroke.
+class SpanSplitter {
+public:
+    void add(const QPolygonF& line);
+
+    const QVector<QRect>& spans() const { return spans_; }
+    const QVector<QLineF>& lines() const { return lines_; }
+
+private:
+    void addSpan(int column, double y0, double y1);
+
+    QVector<QRect> spans_;
+    QVector<QLineF> lines_;
+};
 
 // The parts of a polyline inside the rectangle.
 QVector<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& rect);

@@ -2,6 +2,9 @@
 #include "recordingmessages.h"
 #include "testenvironment.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -33,4 +36,29 @@ TEST(Messages, QuestionsTakeScriptedAnswersThenNeverAgreeByThemselves)
               QMessageBox::Yes);
     EXPECT_EQ(messages.last().icon, QMessageBox::Question);
     EXPECT_EQ(messages.unusedAnswers(), 0);
+}
+
+// The program's own presenter shows outside text (file names, serials) as
+// plain text: a name that looks like markup is never rendered as HTML.
+TEST(Messages, DefaultPresenterShowsTextsAsPlainText)
+{
+    Messages::setPresenter(nullptr);
+    Qt::TextFormat textFormat = Qt::AutoText;
+    Qt::TextFormat informativeFormat = Qt::AutoText;
+    QString informativeText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        textFormat = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->textFormat();
+        auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(informative, nullptr);
+        informativeFormat = informative->textFormat();
+        informativeText = informative->text();
+        box->done(QMessageBox::Ok);
+    });
+    Messages::critical(nullptr, "<b>spectrum.vetra</b>", "<i>/tmp/a&b.dev</i>");
+    Messages::setPresenter(&TestEnvironment::messages());
+    EXPECT_EQ(textFormat, Qt::PlainText);
+    EXPECT_EQ(informativeFormat, Qt::PlainText);
+    EXPECT_EQ(informativeText, "<i>/tmp/a&b.dev</i>");
 }

@@ -1,0 +1,265 @@
+#include "ostrelprobesetupphaplotwidget.h"
+
+#include "plotexports.h"
+#include "reportstyle.h"
+
+#include <QColor>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kPreferenceGroup = QStringLiteral("preferences/probesetup/phaplot");
+
+QColor colourSetting(const QSettings& settings, const QString& key, Qt::GlobalColor fallback)
+{
+    return settings.value(key, QColor(fallback)).value<QColor>();
+}
+
+} // namespace
+
+OstrelProbeSetupPHAPlotWidget::OstrelProbeSetupPHAPlotWidget(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    initPlot();
+}
+
+OstrelProbeSetupPHAPlotWidget::~OstrelProbeSetupPHAPlotWidget() = default;
+
+QString OstrelProbeSetupPHAPlotWidget::preferenceKey(const QString& name)
+{
+    return kPreferenceGroup + QLatin1Char('/') + name;
+}
+
+void OstrelProbeSetupPHAPlotWidget::initPlot()
+{
+    QSettings settings;
+    settings.beginGroup(kPreferenceGroup);
+
+    // The axis titles are shown untranslated.
+    engine.setXAxisTitle(QStringLiteral("Discriminator level (%)"), 0);
+    engine.setXAxisFixPrecsion(1, 0);
+    engine.setYAxisTitle(QStringLiteral("Counts"), 0);
+    engine.setYAxisFixPrecsion(0, 0);
+    engine.clearCurve(0, 0);
+    engine.setFrame(settings.value(QStringLiteral("framedplot"), false).toBool(), 0);
+    engine.setFontSize(settings.value(QStringLiteral("fontsize"), 8).toInt(), 0);
+    engine.setScale(0, 100, 0, 100, 0);
+
+    engine.setMarkerAttribute(settings.value(QStringLiteral("markers/type"), 0).toInt(),
+                              colourSetting(settings, QStringLiteral("markers/color"), Qt::black),
+                              settings.value(QStringLiteral("markers/size"), 3).toInt(), kDataCurve, 0);
+    engine.setLineAttribute(settings.value(QStringLiteral("line/type"), 4).toInt(),
+                            colourSetting(settings, QStringLiteral("plotdatacolor"), Qt::black),
+                            settings.value(QStringLiteral("line/size"), 1).toInt(), kDataCurve, 0);
+    const QColor back = colourSetting(settings, QStringLiteral("plotbackcolor"), Qt::white);
+    engine.setBackground(back, back, 0);
+    engine.setXGrids(true, 0);
+    engine.setYGrids(true, 0);
+
+    engine.setMarkerAttribute(CTrazor::mtCircle, Qt::blue, 6, 0, 0);
+    engine.setLineAttribute(CTrazor::ltDashLine, Qt::blue, 1, 0, 0);
+
+    scaleType = settings.value(QStringLiteral("scaleType"), 0).toInt();
+    engine.setYScaleType(scaleType, 0);
+
+    engine.enableTracer(true, CTrazor::mtVerticalLine, CTrazor::mlValues, kDataCurve, 0, 0);
+    engine.setTracerColour(contrastTextColor(colourSetting(settings, QStringLiteral("line/color"), Qt::black)), 0, 0);
+
+    engine.setLineAttribute(CTrazor::ltLine, colourSetting(settings, QStringLiteral("ROIColor"), Qt::red), 1,
+                            kWindowCurve, 0);
+    engine.setMarkerAttribute(CTrazor::mtNone, Qt::blue, 1, kWindowCurve, 0);
+
+    engine.setROIMarkerCurve(kSelectionCurve, 0);
+    engine.setLineAttribute(CTrazor::ltFilled, colourSetting(settings, QStringLiteral("ROIselectionColor"), Qt::green),
+                            1, kSelectionCurve, 0);
+    engine.setMarkerAttribute(CTrazor::mtNone, Qt::blue, 1, kSelectionCurve, 0);
+}
+
+// ------------------------------------------------------------------- data
+
+void OstrelProbeSetupPHAPlotWidget::setNumberOfSteps(int n)
+{
+    if (n <= 0)
+        return;
+    numberOfSteps = n;
+    clearData();
+}
+
+void OstrelProbeSetupPHAPlotWidget::setPhaData(QVector<int> counts)
+{
+    // A window selection being dragged runs along the data curve: new data
+    // wait until it ends.
+    if (roiSelecting)
+        return;
+    engine.clearCurve(kWindowCurve, 0);
+    engine.clearCurve(kDataCurve, 0);
+    if (std::min(counts.size(), numberOfSteps) <= 0)
+        return;
+    for (int i = 1; i < numberOfSteps && i < counts.size(); ++i) {
+        const double x = i * 100.0 / numberOfSteps;
+        const double y = static_cast<quint32>(counts[i]);
+        engine.addCurveData(x, y, kDataCurve, 0);
+        if (roiStart <= i && i <= roiEnd)
+            engine.addCurveData(x, y, kWindowCurve, 0);
+    }
+    autoScaleYIfAuto();
+    update();
+}
+
+void OstrelProbeSetupPHAPlotWidget::clearPlot()
+{
+    engine.clearCurve(kWindowCurve, 0);
+    engine.clearCurve(kDataCurve, 0);
+    update();
+}
+
+void OstrelProbeSetupPHAPlotWidget::clearData()
+{
+    engine.clearCurve(kDataCurve, 0);
+    update();
+}
+
+void OstrelProbeSetupPHAPlotWidget::updateRoiLines()
+{
+    if (numberOfSteps <= 0 || !showRoiLines)
+        return;
+    engine.setVerticalLine(roiStart * 100.0 / numberOfSteps, 0, 0);
+    engine.setVerticalLineColor(Qt::red, 0, 0);
+    engine.setVerticalLine(roiEnd * 100.0 / numberOfSteps, 1, 0);
+    engine.setVerticalLineColor(Qt::red, 1, 0);
+    update();
+}
+
+int OstrelProbeSetupPHAPlotWidget::stepAt(double x) const
+{
+    const double step = std::trunc(std::ceil(x) * numberOfSteps / 100.0);
+    // Written so that NaN (a plot x from a degenerate scale) gives step 1.
+    if (!(step >= 1.0))
+        return 1;
+    return step >= numberOfSteps ? numberOfSteps : static_cast<int>(step);
+}
+
+// ---------------------------------------------------------------- scaling
+
+void OstrelProbeSetupPHAPlotWidget::computeYRange(double x0, double x1, double& low, double& high) const
+{
+    double min = 0.0;
+    double max = 0.0;
+    engine.getYminmaxInRange(&min, &max, x0, x1, kDataCurve, 0);
+    low = std::max(min, 0.8);
+    const double top = std::max(max, 10.0);
+    double headroom = 1.0;
+    switch (scaleType) {
+    case CTrazor::stLinear:
+        headroom = 1.1;
+        break;
+    case CTrazor::stSquareRoot:
+        headroom = 1.21;
+        break;
+    case CTrazor::stLogarithmic:
+        headroom = top < 10000.0 ? std::pow(10.0, 0.275) : std::pow(10.0, 1.1);
+        break;
+    default:
+        break;
+    }
+    high = top * headroom;
+}
+
+void OstrelProbeSetupPHAPlotWidget::autoScaleY()
+{
+    double low = 0.0;
+    double high = 0.0;
+    computeYRange(engine.xScaleMin(0), engine.xScaleMax(0), low, high);
+    engine.setYScale(0, high, 0);
+    update();
+}
+
+void OstrelProbeSetupPHAPlotWidget::autoScaleYIfAuto()
+{
+    if (autoY)
+        autoScaleY();
+}
+
+void OstrelProbeSetupPHAPlotWidget::resetXScale()
+{
+    // One percent beyond full scale, so the last step's point is not on the border.
+    engine.setXScale(0, 101, 0);
+    update();
+}
+
+void OstrelProbeSetupPHAPlotWidget::autoScaleAll()
+{
+    resetXScale();
+    autoScaleYIfAuto();
+    fullView = true;
+}
+
+void OstrelProbeSetupPHAPlotWidget::resetZoom()
+{
+    fullView = true;
+    autoY = true;
+    autoScaleAll();
+}
+
+void OstrelProbeSetupPHAPlotWidget::setScaleType(int type)
+{
+    QSettings().setValue(preferenceKey(QStringLiteral("scaleType")), type);
+    engine.setYScaleType(type, 0);
+    scaleType = type;
+    autoScaleYIfAuto();
+    update();
+}
+
+// ----------------------------------------------------------------- colours
+
+void OstrelProbeSetupPHAPlotWidget::setBackgroundColor(const QColor& colour)
+{
+    engine.setBackground(colour, colour, 0);
+    engine.setTracerColour(colour, 0, 0);
+    engine.setLabelColor(colour, 0.0, 0, 0);
+    QSettings().setValue(preferenceKey(QStringLiteral("plotbackcolor")), colour);
+    update();
+}
+
+void OstrelProbeSetupPHAPlotWidget::setDataColor(const QColor& colour)
+{
+    QSettings settings;
+    const int width = settings.value(preferenceKey(QStringLiteral("line/size")), 1).toInt();
+    engine.setLineAttribute(CTrazor::ltLine, colour, width, kDataCurve, 0);
+    settings.setValue(preferenceKey(QStringLiteral("plotdatacolor")), colour);
+    update();
+}
+
+// ---------------------------------------------------------------- exports
+
+void OstrelProbeSetupPHAPlotWidget::exportPlotImage()
+{
+    PlotImageExport::run(this, engine, QStringLiteral("PHA_spectrum"));
+}
+
+void OstrelProbeSetupPHAPlotWidget::exportPlotData()
+{
+    PulseHeightTextExport::run(this, engine, kDataCurve);
+}
+
+// --------------------------------------------------------------- painting
+
+void OstrelProbeSetupPHAPlotWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    engine.myDraw(&painter, width(), height(), true, 0);
+    if (!zoomRectActive)
+        return;
+    const QRect rect = zoomRect.normalized();
+    const QBrush previousBrush = painter.brush();
+    painter.setPen(QColor(0, 0, 255));
+    painter.setBrush(QColor(0, 0, 255, 20));
+    painter.drawRect(QRect(rect.topLeft(), rect.bottomRight() - QPoint(1, 1)));
+    painter.setBrush(previousBrush);
+}
