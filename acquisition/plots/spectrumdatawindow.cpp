@@ -28,8 +28,3 @@ void SpectrumDataWindow::clear()
     slots_.fill(0);
     lastStep_ = 0;
 }
-
-quint32 SpectrumDataWindow::at(int position) const
-{
-    return slots_[static_cast<size_t>(slotOf(qint64(firstStep()) + position))];
-}

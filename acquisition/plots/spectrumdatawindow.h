@@ -30,7 +30,7 @@ public:
     // The step at position 0 of the window.
     int firstStep() const { return lastStep_ >= length ? lastStep_ - (length - 1) : 0; }
     // The count at a window position 0 .. length - 1.
-    quint32 at(int position) const;
+    quint32 at(int position) const { return slots_[static_cast<size_t>(slotOf(qint64(firstStep()) + position))]; }
 
 private:
     static int slotOf(qint64 step) { return static_cast<int>(step % length); }
