@@ -2,6 +2,7 @@
 #include "ui_ostrelmcssetup.h"
 
 #include "messagebox.h"
+#include "timeunits.h"
 
 #include <QComboBox>
 #include <QSettings>
@@ -125,18 +126,7 @@ void OstrelMCSSetup::setSlave(bool isSlave)
 
 double OstrelMCSSetup::toSeconds(double value, int code)
 {
-    switch (code) {
-    case 1: return value * 0.000001;
-    case 2: return value * 0.001;
-    case 3: return value;
-    case 4: return value * 60.0;
-    case 5: return value * 3600.0;
-    case 6: return value * 86400.0;
-    case 7: return value * 604800.0;
-    case 8: return value * 2592000.0;
-    case 9: return value * 31557600.0;
-    default: return value;
-    }
+    return value * TimeUnits::secondsPerUnit(code);
 }
 
 double OstrelMCSSetup::dwellSeconds() const

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLocale>
@@ -93,9 +94,27 @@ bool PlotImageExport::writeImage(QWidget* parent, CTrazor& engine, const QSize& 
     engine.draw(&painter, image.width(), image.height());
     painter.end();
 
-    QImageWriter writer(path);
+    // The format is the one the suffix names; the file is replaced whole or
+    // not at all.
+    QImageWriter writer;
+    writer.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+    if (!QImageWriter::supportedImageFormats().contains(writer.format())) {
+        Messages::warning(parent, failure, tr("The file name does not end in the suffix of an image format."));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Messages::warning(parent, failure, file.errorString());
+        return false;
+    }
+    writer.setDevice(&file);
     if (!writer.write(image)) {
+        file.cancelWriting();
         Messages::warning(parent, failure, writer.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        Messages::warning(parent, failure, file.errorString());
         return false;
     }
     return true;

@@ -32,8 +32,9 @@ public:
     static void run(QWidget* plot, CTrazor& engine, const QString& baseName);
 
     // Draws the whole plot over white at size into path, in the format its
-    // suffix names. On failure warns (over parent) naming the file and
-    // returns false.
+    // suffix names, replacing the file atomically. On failure warns (over
+    // parent) naming the file and returns false; an existing file is then
+    // left as it was.
     static bool writeImage(QWidget* parent, CTrazor& engine, const QSize& size, const QString& path);
 };
 

@@ -1,0 +1,200 @@
+#include "ostrelspectrumplotwidget.h"
+
+#include "ctrazor.h"
+#include "plotexports.h"
+#include "qballoontip.h"
+#include "spectrafilepart.h"
+
+OstrelSpectrumPlotWidget::OstrelSpectrumPlotWidget(QWidget* parent)
+    : QWidget(parent), trazorEngine(std::make_unique<CTrazor>()), curveX(SpectrumDataWindow::length),
+      curveY(SpectrumDataWindow::length)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    balloon = new QBalloonTip(this, QBalloonTip::AcquisitionSettings);
+    installEventFilter(balloon);
+    readScaleSettings();
+    initialRefresh();
+    rois.clear();
+    timeXAxis = true;
+}
+
+OstrelSpectrumPlotWidget::~OstrelSpectrumPlotWidget() = default;
+
+QSize OstrelSpectrumPlotWidget::sizeHint() const
+{
+    return QSize(-400, -300);
+}
+
+// ------------------------------------------------------------------- data
+
+void OstrelSpectrumPlotWidget::addDataPoint(int index, uint count)
+{
+    if (index >= 0) {
+        pending.set(index, count);
+        if (!counts.add(index, count))
+            return; // a step below the window is only kept for the file
+    }
+    requestRefresh();
+}
+
+void OstrelSpectrumPlotWidget::clearSpectrum()
+{
+    trazorEngine->clearCurve(spectrumCurve);
+    counts.clear();
+    // The curve stays empty until the next count arrives.
+    curveStale = false;
+    requestRepaint();
+}
+
+void OstrelSpectrumPlotWidget::setCalibration(double newIntercept, double newSlope)
+{
+    intercept = newIntercept;
+    slope = newSlope;
+    if (yMode == 1) {
+        autoScaleY = true;
+        refreshTitleAndCurve();
+    }
+}
+
+void OstrelSpectrumPlotWidget::getCalibration(double* interceptOut, double* slopeOut) const
+{
+    if (interceptOut)
+        *interceptOut = intercept;
+    if (slopeOut)
+        *slopeOut = slope;
+}
+
+void OstrelSpectrumPlotWidget::writeXml(QDomDocument doc, QDomElement& probe)
+{
+    if (SpectraFilePart::write(doc, probe, intercept, slope, pending))
+        pending.markHandedOver();
+    else
+        pending.clearHandOver();
+}
+
+void OstrelSpectrumPlotWidget::pendingPointsSaved()
+{
+    pending.dropHandedOver();
+}
+
+bool OstrelSpectrumPlotWidget::hasPendingCounts() const
+{
+    return pending.hasNonZeroCount();
+}
+
+// ------------------------------------------------------- curve and repaint
+
+void OstrelSpectrumPlotWidget::requestRefresh()
+{
+    // During a selection drag the curve keeps still; the next count after
+    // the drag rebuilds it.
+    if (roiSelecting || curveStale)
+        return;
+    curveStale = true;
+    requestRepaint();
+}
+
+void OstrelSpectrumPlotWidget::bringCurveUpToDate()
+{
+    if (curveStale)
+        refreshTitleAndCurve();
+}
+
+void OstrelSpectrumPlotWidget::refreshTitleAndCurve()
+{
+    if (roiSelecting)
+        return;
+    curveStale = false;
+    if (xMode == 1)
+        applyXAxisLook(1);
+    refreshCurve();
+    requestRepaint();
+}
+
+void OstrelSpectrumPlotWidget::refreshCurve()
+{
+    trazorEngine->clearCurve(spectrumCurve);
+    const double first = counts.firstStep();
+    for (int i = 0; i < SpectrumDataWindow::length; ++i) {
+        const double c = counts.at(i);
+        curveX[static_cast<size_t>(i)] = xMode == 1 ? (first + i) * dwellTime : first + i;
+        curveY[static_cast<size_t>(i)] = yMode == 1 ? c * slope + intercept : c;
+    }
+    trazorEngine->setCurveData(curveX.data(), curveY.data(), SpectrumDataWindow::length, spectrumCurve);
+    if (followData)
+        applyViewRange();
+    autoscaleY(false);
+}
+
+void OstrelSpectrumPlotWidget::initialRefresh()
+{
+    refreshCurve();
+    if (followData)
+        resetZoom();
+    cursorFollowsMouse = true;
+    updateCursor(nullptr);
+}
+
+void OstrelSpectrumPlotWidget::resetZoom()
+{
+    applyViewRange();
+    autoscaleY(false);
+    followData = true;
+    regionView = false;
+    refreshTitleAndCurve();
+}
+
+void OstrelSpectrumPlotWidget::followAndResetZoom()
+{
+    followData = true;
+    autoScaleY = true;
+    resetZoom();
+}
+
+void OstrelSpectrumPlotWidget::requestRepaint()
+{
+    if (!painting)
+        update();
+}
+
+// --------------------------------------------------------- engine helpers
+
+CTrazor* OstrelSpectrumPlotWidget::trazor()
+{
+    bringCurveUpToDate();
+    return trazorEngine.get();
+}
+
+void OstrelSpectrumPlotWidget::cancelZoomRect()
+{
+    zoomRectActive = false;
+    unsetCursor();
+}
+
+int OstrelSpectrumPlotWidget::addLabel(double x, double y, const QString& text)
+{
+    return trazorEngine->addLabel(x, y, text);
+}
+
+void OstrelSpectrumPlotWidget::removeLabel(int id)
+{
+    trazorEngine->removeLabel(id);
+}
+
+void OstrelSpectrumPlotWidget::removeAllLabels()
+{
+    trazorEngine->removeAllLabels();
+}
+
+void OstrelSpectrumPlotWidget::markNotNew()
+{
+    trazorEngine->setIsNotNew();
+    requestRepaint();
+}
+
+void OstrelSpectrumPlotWidget::exportImage()
+{
+    bringCurveUpToDate();
+    PlotImageExport::run(this, *trazorEngine, QStringLiteral("Spectrum"));
+}

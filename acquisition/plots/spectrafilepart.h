@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+
+class PendingPoints;
+
+// What a spectrum plot writes under its probe element of the spectra file:
+//
+//   CALIBRATION   written once, when the element has none
+//     INTERCEPT   fixed notation, 6 decimals
+//     SLOPE       fixed notation, 6 decimals
+//   SPECTRUM      found, or appended
+//     DATA        "step count" (count unsigned decimal), one per step, steps
+//                 ascending
+//
+// A pending step that SPECTRUM already holds at its end (the step that was
+// still counting at the last save, or points of a save whose file could not
+// be stored) replaces that element, so every step keeps one DATA element with
+// its latest count; a pending step below the last one written is put in its
+// place in the order. Every other step is appended.
+namespace SpectraFilePart {
+
+// Writes the calibration and the points under probe. Returns false, writing
+// no DATA, when probe is null or SPECTRUM can be neither found nor made: the
+// points were then not handed over.
+bool write(QDomDocument document, QDomElement& probe, double intercept, double slope, const PendingPoints& points);
+
+// The step of a DATA element: its text up to the first blank as a decimal
+// integer, 0 when that is no number.
+int stepOf(const QDomElement& data);
+
+} // namespace SpectraFilePart

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+// The newest 8192 time steps of one probe's counts, as the live spectrum
+// plot shows them.
+//
+// Until a step index of 8192 or more arrives, position i of the window is
+// step i. From then on the window holds the 8192 steps up to the newest one,
+// lastStep() - 8191 .. lastStep(). A step beyond the window moves it so that
+// the step becomes the newest; the steps it skips over read as 0, and a jump
+// of 8192 or more empties it. A step below the window is not kept here.
+//
+// Every step has a fixed slot (its index modulo the length), so moving the
+// window by one step costs one store, not a move of all entries.
+class SpectrumDataWindow {
+public:
+    static constexpr int length = 8192;
+
+    // Stores the count of a step (negative steps are ignored). Returns false
+    // when the step lies below the window and so was not stored.
+    bool add(int step, quint32 count);
+    // All counts 0 and the newest step 0.
+    void clear();
+
+    // The step of the newest count (0 after construction and clear()).
+    int lastStep() const { return lastStep_; }
+    // The step at position 0 of the window.
+    int firstStep() const { return lastStep_ >= length ? lastStep_ - (length - 1) : 0; }
+    // The count at a window position 0 .. length - 1.
+    quint32 at(int position) const { return slots_[static_cast<size_t>(slotOf(qint64(firstStep()) + position))]; }
+
+private:
+    static int slotOf(qint64 step) { return static_cast<int>(step % length); }
+    int lastStoredStep() const { return firstStep() + (length - 1); }
+
+    std::array<quint32, length> slots_{};
+    int lastStep_ = 0;
+};
