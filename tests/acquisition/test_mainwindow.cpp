@@ -19,6 +19,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using kovlink::control::Fault;
@@ -465,6 +468,85 @@ TEST_F(MainWindow, ConnectedWindowRendersItsUnitsAndProbes)
     if (const QString path = qEnvironmentVariable("OSTREL_SCREENSHOT"); !path.isEmpty()) {
         EXPECT_TRUE(shot.save(path));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every plot of every unit, master first.
+std::vector<OstrelSpectrumPlotWidget*> allPlots(const OstrelMainWindow& window)
+{
+    std::vector<OstrelSpectrumPlotWidget*> plots;
+    for (const OstrelWidget* unit : window.connectedUnits())
+        for (const OstrelProbeWidget* probe : unit->probes)
+            plots.push_back(probe->spectrumPlot);
+    return plots;
+}
+
+TEST_F(MainWindow, ViewCommandsReachEveryPlot)
+{
+    connectUnits();
+    const auto every = [this](const std::function<bool(OstrelSpectrumPlotWidget*)>& holds) {
+        const std::vector<OstrelSpectrumPlotWidget*> plots = allPlots(*window);
+        return plots.size() == 12 && std::all_of(plots.begin(), plots.end(), holds);
+    };
+    const auto menuEntry = [](QMenu* menu, const QString& text) {
+        for (QAction* entry : menu->actions()) {
+            if (entry->text() == text)
+                return entry;
+            if (entry->menu())
+                for (QAction* inner : entry->menu()->actions())
+                    if (inner->text() == text)
+                        return inner;
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return static_cast<QAction*>(nullptr);
+    };
+
+    action("&Grids")->setChecked(true);
+    EXPECT_TRUE(every([](auto* plot) { return plot->xGridsOn() && plot->yGridsOn(); }));
+    menuEntry(toolButton("Sca&le Y ")->menu(), "Sqrt")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->getScaleType() == 2; }));
+    menuEntry(toolButton("Axis &X ")->menu(), "minutes")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->getXMode() == 1 && plot->getTimeUnit() == 4; }));
+    menuEntry(toolButton("Axis &X ")->menu(), "Channel")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->getXMode() == 0; }));
+    action("Axis &Y")->setChecked(true);
+    EXPECT_TRUE(every([](auto* plot) { return plot->getYMode() == 1; }));
+    action("&Norm Y")->setChecked(true);
+    EXPECT_TRUE(every([](auto* plot) { return plot->isFixedYMax(); }));
+    action("&Norm Y")->setChecked(false);
+    EXPECT_TRUE(every([](auto* plot) { return !plot->isFixedYMax(); }));
+
+    whenModal<ShortViewDialog>([](ShortViewDialog* dialog) {
+        dialog->findChild<QSpinBox*>()->setValue(64);
+        dialog->accept();
+    });
+    action("Short vie&w")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->isShortView() && plot->shortViewStepCount() == 64; }));
+    action("Full &view")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return !plot->isShortView(); }));
+
+    // A later connection starts in the stored short view.
+    QSettings().setValue("preferences/spectrumplot/shortViewOn", true);
+    window->disconnectAll();
+    action("&Connect")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->isShortView() && plot->shortViewStepCount() == 64; }));
+}
+
+TEST_F(MainWindow, ACalibrationForAllProbesReachesTheSixPlotsOfItsUnit)
+{
+    connectUnits();
+    emit unitAt(1)->probes[2]->updateCalibrationToAll(2.0, 0.5);
+    for (int unit = 0; unit < 2; ++unit)
+        for (const OstrelProbeWidget* probe : unitAt(unit)->probes) {
+            double intercept = 0.0;
+            double slope = 0.0;
+            probe->spectrumPlot->getCalibration(&intercept, &slope);
+            EXPECT_EQ(intercept, unit == 1 ? 2.0 : 0.0);
+            EXPECT_EQ(slope, unit == 1 ? 0.5 : 1.0);
+        }
 }
 
 } // namespace
