@@ -1,0 +1,14 @@
+// Ostrel, the acquisition program.
+#include "ostrelmainwindow.h"
+#include "ostrelstartup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    OstrelStartup::prepareApplication();
+    OstrelMainWindow window;
+    window.show();
+    return application.exec();
+}

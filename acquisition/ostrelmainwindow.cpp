@@ -1,0 +1,273 @@
+#include "ostrelmainwindow.h"
+
+#include "messagebox.h"
+#include "ostrelwidget.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const geometryKey = "preferences/mainwindow/geometry";
+const char* const productWord = "Ostrel";
+const char* const aboutVersion = "1.0.0";
+const char* const releaseYear = "2021";
+
+QIcon icon(const char* fileName)
+{
+    return QIcon(QStringLiteral(":/main/icons/") + QLatin1String(fileName));
+}
+
+} // namespace
+
+void OstrelMainWindowForm::setupUi(QMainWindow* window)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName(QStringLiteral("OstrelMainWindow"));
+    window->resize(800, 600);
+    centralwidget = new QWidget(window);
+    centralwidget->setObjectName(QStringLiteral("centralwidget"));
+    verticalLayout = new QVBoxLayout(centralwidget);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    tabWidgetVarnok = new QTabWidget(centralwidget);
+    tabWidgetVarnok->setObjectName(QStringLiteral("tabWidgetVarnok"));
+    tabWidgetVarnok->setTabShape(QTabWidget::Rounded);
+    verticalLayout->addWidget(tabWidgetVarnok);
+    window->setCentralWidget(centralwidget);
+    menubar = new QMenuBar(window);
+    menubar->setObjectName(QStringLiteral("menubar"));
+    menubar->setGeometry(QRect(0, 0, 800, 20));
+    window->setMenuBar(menubar);
+    statusbar = new QStatusBar(window);
+    statusbar->setObjectName(QStringLiteral("statusbar"));
+    window->setStatusBar(statusbar);
+    retranslateUi(window);
+    tabWidgetVarnok->setCurrentIndex(-1);
+}
+
+void OstrelMainWindowForm::retranslateUi(QMainWindow* window)
+{
+    window->setWindowTitle(QCoreApplication::translate("OstrelMainWindow", "OstrelMainWindow"));
+}
+
+OstrelMainWindow::OstrelMainWindow(QWidget* parent) : QMainWindow(parent), form(new OstrelMainWindowForm)
+{
+    form->setupUi(this);
+    setWindowTitle(QLatin1String(productWord));
+    form->tabWidgetVarnok->clear();
+    connect(form->tabWidgetVarnok, &QTabWidget::currentChanged, this, [this] { updateStatus(); });
+
+    createActions();
+    createToolBars();
+    createTimers();
+    readSettings();
+}
+
+OstrelMainWindow::~OstrelMainWindow()
+{
+    delete form;
+}
+
+QAction* OstrelMainWindow::createAction(const QString& text, const QString& toolTip, const char* iconFile,
+                                        bool checkable, bool enabled)
+{
+    auto* action = new QAction(text, this);
+    action->setToolTip(toolTip);
+    action->setIcon(icon(iconFile));
+    action->setIconText(text);
+    action->setCheckable(checkable);
+    action->setEnabled(enabled);
+    return action;
+}
+
+QToolButton* OstrelMainWindow::createMenuButton(const QString& text, const QString& toolTip, const char* iconFile,
+                                                QMenu* menu)
+{
+    auto* button = new QToolButton(this);
+    button->setText(text + QLatin1Char(' '));
+    button->setToolTip(toolTip);
+    button->setIcon(icon(iconFile));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    button->setEnabled(false);
+    return button;
+}
+
+void OstrelMainWindow::createActions()
+{
+    connectAction = createAction(tr("&Connect"), tr("Look for and connect device"), "Connect.png", false, true);
+    connect(connectAction, &QAction::triggered, this, &OstrelMainWindow::onConnectTriggered);
+    disconnectAction = createAction(tr("&Disconnect"), tr("Disconnect device"), "Disconnect.png", false, false);
+    connect(disconnectAction, &QAction::triggered, this, &OstrelMainWindow::disconnectAll);
+    lookingForAction = createAction(tr("&Looking for"), tr("Continuously looking for connected devices"),
+                                    "Watching.png", true, true);
+    connect(lookingForAction, &QAction::toggled, this, &OstrelMainWindow::setLookingFor);
+
+    powerOnAction = createAction(tr("Power O&N"), tr("Switch the device power ON"), "Power.png", false, false);
+    connect(powerOnAction, &QAction::triggered, this, [this] { setPower(true); });
+    powerOffAction = createAction(tr("Power O&FF"), tr("Switch the device power OFF"), "PowerOFF.png", false, false);
+    connect(powerOffAction, &QAction::triggered, this, [this] { setPower(false); });
+    refreshAction = createAction(tr("&Refresh"), tr("Refresh the device data"), "Refresh.png", false, false);
+    connect(refreshAction, &QAction::triggered, this, &OstrelMainWindow::refreshProbes);
+
+    mcsSetupAction = createAction(tr("&MCS Setup"), tr("Sets the parameters for the device"), "Tools.png", false, false);
+    connect(mcsSetupAction, &QAction::triggered, this, &OstrelMainWindow::mcsSetup);
+    clearAction = createAction(tr("&Clear"), tr("Clear all data from device"), "Clean.png", false, false);
+    connect(clearAction, &QAction::triggered, this, &OstrelMainWindow::clearAll);
+    startAction = createAction(tr("&Start all"), tr("Starts data acquisition for all devices"), "Start.png", false,
+                               false);
+    connect(startAction, &QAction::triggered, this, &OstrelMainWindow::startAll);
+    stopAction = createAction(tr("St&op all"), tr("Stops data acquisition for all devices"), "Stop.png", false, false);
+    connect(stopAction, &QAction::triggered, this, &OstrelMainWindow::stopAll);
+
+    fullViewAction = createAction(tr("Full &view"), tr("Show the full spectrum"), "FullSpct.png", false, false);
+    connect(fullViewAction, &QAction::triggered, this, [this] { setShortViewAll(false); });
+    shortViewAction = createAction(tr("Short vie&w"), tr("Show the spectrum with the defined size"), "ROI.png", false,
+                                   false);
+    connect(shortViewAction, &QAction::triggered, this, [this] { setShortViewAll(true); });
+    gridsAction = createAction(tr("&Grids"), tr("Show spectrum grids"), "Grids.png", true, false);
+    connect(gridsAction, &QAction::toggled, this, &OstrelMainWindow::setGridsAll);
+
+    scaleYMenu = new QMenu(this);
+    const std::pair<const char*, const char*> scaleTypes[] = {{"Lin", "Lin.png"}, {"Log", "Log.png"},
+                                                              {"Sqrt", "Sqrt.png"}};
+    for (int type = 0; type < 3; ++type) {
+        QAction* entry = scaleYMenu->addAction(icon(scaleTypes[type].second), QLatin1String(scaleTypes[type].first));
+        connect(entry, &QAction::triggered, this, [this, type] { setYScaleTypeAll(type); });
+    }
+    scaleYButton = createMenuButton(tr("Sca&le Y"), tr("Set spectrum Y scale type"), "Scale-Y.png", scaleYMenu);
+
+    axisXMenu = new QMenu(this);
+    connect(axisXMenu->addAction(QObject::tr("Channel")), &QAction::triggered, this,
+            &OstrelMainWindow::setXAxisChannelAll);
+    QMenu* timeMenu = axisXMenu->addMenu(icon("ScaleTime.png"), tr("Time"));
+    const std::pair<const char*, int> timeUnits[] = {
+        {QT_TRANSLATE_NOOP("QObject", "miliseconds"), 2}, {QT_TRANSLATE_NOOP("QObject", "seconds"), 3},
+        {QT_TRANSLATE_NOOP("QObject", "minutes"), 4},     {QT_TRANSLATE_NOOP("QObject", "hours"), 5},
+        {QT_TRANSLATE_NOOP("QObject", "days"), 6},
+    };
+    for (const auto& [text, code] : timeUnits) {
+        const int unitCode = code;
+        connect(timeMenu->addAction(QObject::tr(text)), &QAction::triggered, this,
+                [this, unitCode] { setTimeUnitAll(unitCode); });
+    }
+    axisXButton = createMenuButton(tr("Axis &X"), tr("Show spectrum X axis in selected units"), "Scale2.png",
+                                   axisXMenu);
+
+    axisYAction = createAction(tr("Axis &Y"), tr("Show spectrum Y axis in calibrated units"), "Scale.png", true, false);
+    connect(axisYAction, &QAction::toggled, this, &OstrelMainWindow::onAxisYToggled);
+    normYAction = createAction(tr("&Norm Y"), tr("Normalize Y scale for all probes"), "ScaleYnorm.png", true, false);
+    connect(normYAction, &QAction::toggled, this, &OstrelMainWindow::onNormYToggled);
+
+    QLabel** labels[] = {&connectedLabel, &modeLabel, &statusLabel};
+    const char* const labelNames[] = {"connectedLabel", "modeLabel", "statusLabel"};
+    for (int position = 0; position < 3; ++position) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(labelNames[position]));
+        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        statusBar()->insertWidget(position, label, 0);
+        *labels[position] = label;
+    }
+}
+
+void OstrelMainWindow::createToolBars()
+{
+    mainToolBar = addToolBar(tr("Main toolbar"));
+    mainToolBar->setFloatable(false);
+    mainToolBar->setMovable(false);
+    mainToolBar->setIconSize(QSize(32, 32));
+    mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mainToolBar->addSeparator();
+    mainToolBar->addActions({connectAction, disconnectAction, lookingForAction});
+    mainToolBar->addSeparator();
+    mainToolBar->addActions({powerOnAction, powerOffAction, refreshAction});
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(mcsSetupAction);
+    mainToolBar->addSeparator();
+    mainToolBar->addActions({clearAction, startAction, stopAction});
+    mainToolBar->addSeparator();
+    mainToolBar->addActions({fullViewAction, shortViewAction, gridsAction});
+    mainToolBar->addWidget(scaleYButton);
+    mainToolBar->addWidget(axisXButton);
+    mainToolBar->addActions({axisYAction, normYAction});
+    mainToolBar->addSeparator();
+
+    auto* logoAction = new QAction(this);
+    logoAction->setIcon(icon("DravikLogo.png"));
+    connect(logoAction, &QAction::triggered, this, &OstrelMainWindow::showAbout);
+    auto* spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QToolBar* logoToolBar = addToolBar(QString());
+    logoToolBar->setObjectName(QStringLiteral("appLogo"));
+    logoToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    logoToolBar->addWidget(spacer);
+    logoToolBar->addAction(logoAction);
+    logoToolBar->setMovable(false);
+    logoToolBar->setIconSize(QSize(128, 32));
+}
+
+void OstrelMainWindow::createTimers()
+{
+    discoveryTimer = new QTimer(this);
+    discoveryTimer->setObjectName(QStringLiteral("discoveryTimer"));
+    discoveryTimer->setInterval(5000);
+    connect(discoveryTimer, &QTimer::timeout, this, &OstrelMainWindow::lookForDevices);
+    statusTimer = new QTimer(this);
+    statusTimer->setObjectName(QStringLiteral("statusTimer"));
+    statusTimer->setInterval(500);
+    connect(statusTimer, &QTimer::timeout, this, &OstrelMainWindow::updateStatus);
+    autosaveTimer = new QTimer(this);
+    autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
+    autosaveTimer->setInterval(10000);
+    connect(autosaveTimer, &QTimer::timeout, this, &OstrelMainWindow::onAutosaveTimeout);
+}
+
+void OstrelMainWindow::readSettings()
+{
+    const QSettings settings;
+    if (settings.contains(QLatin1String(geometryKey)))
+        restoreGeometry(settings.value(QLatin1String(geometryKey)).toByteArray());
+}
+
+void OstrelMainWindow::writeSettings()
+{
+    QSettings().setValue(QLatin1String(geometryKey), saveGeometry());
+}
+
+void OstrelMainWindow::closeEvent(QCloseEvent* event)
+{
+    writeSettings();
+    disconnectAll();
+    event->accept();
+}
+
+void OstrelMainWindow::showAbout()
+{
+    const QString product = QLatin1String(productWord);
+    const QString title = tr("About") + QLatin1Char(' ') + product + QLatin1Char(' ') + tr("Software");
+    const QString date = QStringLiteral("%1 %2").arg(QObject::tr("Nov"), QLatin1String(releaseYear));
+    const QString text = QStringLiteral("<h2> ") + product + QLatin1Char(' ') + tr("Software") + QStringLiteral(" </h2>")
+        + QStringLiteral("<i>") + tr("Version") + QStringLiteral(": ") + QLatin1String(aboutVersion)
+        + QStringLiteral("</i>") + QStringLiteral("<p>") + tr("Release date") + QStringLiteral(": ") + date
+        + QStringLiteral("</p></br>") + QStringLiteral("<br />");
+    QMessageBox::about(this, title, text);
+}
+
+void OstrelMainWindow::showCriticalMessage(const QString& text, const QString& informativeText)
+{
+    Messages::critical(this, text, informativeText);
+}

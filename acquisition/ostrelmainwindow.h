@@ -1,0 +1,154 @@
+#pragma once
+
+#include "unitdiscovery.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QSet>
+#include <QString>
+
+class OstrelWidget;
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+// The form of the main window, built in code: a central widget whose
+// vertical layout holds the tab widget of the units, a menu bar without
+// menus and the status bar.
+struct OstrelMainWindowForm {
+    QWidget* centralwidget = nullptr;
+    QVBoxLayout* verticalLayout = nullptr;
+    QTabWidget* tabWidgetVarnok = nullptr;
+    QMenuBar* menubar = nullptr;
+    QStatusBar* statusbar = nullptr;
+
+    void setupUi(QMainWindow* window);
+    void retranslateUi(QMainWindow* window);
+};
+
+// The main window of the acquisition program: one tab per connected unit
+// (the master in tab 0), the tool bar with every command, the logo tool bar
+// and three status-bar fields. It finds and connects units, runs the
+// commands on all of them, and owns the three timers of the program: the
+// discovery timer (while "Looking for" is on), the status timer (polls the
+// units while the current one acquires) and the autosave timer (writes the
+// spectra file while the current unit acquires). Device operations and
+// modal dialogs run with the timers paused.
+class OstrelMainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit OstrelMainWindow(QWidget* parent = nullptr);
+    ~OstrelMainWindow() override;
+
+    // Discovery and connection.
+    int lookForDevices();
+    void addUnits(const QList<DeviceEntry>& entries);
+    bool isSerialOpen(const QString& serial) const;
+    void setLookingFor(bool on);
+    void onConnectTriggered();
+    void disconnectAll();
+
+    // Timers and status.
+    void pauseTimers();
+    void resumeTimers();
+    void onUnitTimerRequest(bool bON);
+    OstrelWidget* currentUnit() const;
+    void updateStatus();
+    static QString acquisitionStatusText(int status);
+
+    // Commands of the tool bar.
+    void startAll();
+    void stopAll();
+    void clearAll();
+    void setPower(bool on);
+    void refreshProbes();
+    void mcsSetup();
+    void setShortViewAll(bool on);
+    void setGridsAll(bool on);
+    void onAxisYToggled(bool on);
+    void onNormYToggled(bool on);
+    void setYScaleTypeAll(int type);
+    void setXAxisChannelAll();
+    void setTimeUnitAll(int code);
+    void onCreateNewSpectrumFile();
+    void onAutosaveTimeout();
+
+    // Spectra file.
+    void saveSpectrumFile(const QString& fileName);
+    QString newSpectrumFileName();
+
+    void showAbout();
+    void showCriticalMessage(const QString& text, const QString& informativeText);
+
+    // The connected units in tab order; entry 0 is the master.
+    const QList<OstrelWidget*>& connectedUnits() const { return units; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    QAction* createAction(const QString& text, const QString& toolTip, const char* iconFile, bool checkable,
+                          bool enabled);
+    QToolButton* createMenuButton(const QString& text, const QString& toolTip, const char* iconFile, QMenu* menu);
+    void createToolBars();
+    void createTimers();
+    void readSettings();
+    void writeSettings();
+
+    // Connection steps.
+    void placeUnit(OstrelWidget* unit, bool atFront);
+    void copyTimingFrom(OstrelWidget* source);
+    void applyStoredShortView();
+    void setViewActionsEnabled(bool on);
+
+    OstrelMainWindowForm* form;
+
+    QToolBar* mainToolBar = nullptr;
+    QAction* connectAction = nullptr;
+    QAction* disconnectAction = nullptr;
+    QAction* lookingForAction = nullptr;
+    QAction* powerOnAction = nullptr;
+    QAction* powerOffAction = nullptr;
+    QAction* refreshAction = nullptr;
+    QAction* mcsSetupAction = nullptr;
+    QAction* clearAction = nullptr;
+    QAction* startAction = nullptr;
+    QAction* stopAction = nullptr;
+    QAction* fullViewAction = nullptr;
+    QAction* shortViewAction = nullptr;
+    QAction* gridsAction = nullptr;
+    QAction* axisYAction = nullptr;
+    QAction* normYAction = nullptr;
+    QMenu* scaleYMenu = nullptr;
+    QToolButton* scaleYButton = nullptr;
+    QMenu* axisXMenu = nullptr;
+    QToolButton* axisXButton = nullptr;
+
+    QLabel* connectedLabel = nullptr;
+    QLabel* modeLabel = nullptr;
+    QLabel* statusLabel = nullptr;
+
+    QTimer* discoveryTimer = nullptr;
+    QTimer* statusTimer = nullptr;
+    QTimer* autosaveTimer = nullptr;
+    bool statusTimersWereActive = false;
+    bool discoveryTimerWasActive = false;
+    // A status tick shows boxes (a failed power read); the tick that the
+    // status timer would start meanwhile is skipped.
+    bool updatingStatus = false;
+
+    QList<OstrelWidget*> units;
+    // Serial numbers of units that could not be opened in this session; the
+    // discovery timer does not try them again.
+    QSet<QString> unopenableSerials;
+};

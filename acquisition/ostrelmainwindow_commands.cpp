@@ -1,0 +1,293 @@
+// The timers, the status tick and the commands that act on every unit.
+#include "ostrelmainwindow.h"
+
+#include "ostrelwidget.h"
+#include "shortviewdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const char* const gridsKey = "preferences/spectrumplot/grids";
+const char* const shortViewOnKey = "preferences/spectrumplot/shortViewOn";
+const char* const shortViewChannelsKey = "preferences/spectrumplot/shortViewNumChannels";
+
+constexpr int statusReady = 0x2;
+constexpr int statusPaused = 0x4;
+constexpr int statusAcquiring = 0x1;
+
+} // namespace
+
+void OstrelMainWindow::pauseTimers()
+{
+    autosaveTimer->stop();
+    statusTimersWereActive = statusTimer->isActive();
+    discoveryTimerWasActive = discoveryTimer->isActive();
+    statusTimer->stop();
+    discoveryTimer->stop();
+}
+
+void OstrelMainWindow::resumeTimers()
+{
+    if (discoveryTimerWasActive)
+        discoveryTimer->start();
+    if (statusTimersWereActive) {
+        autosaveTimer->start();
+        statusTimer->start();
+    }
+}
+
+void OstrelMainWindow::onUnitTimerRequest(bool bON)
+{
+    if (bON)
+        resumeTimers();
+    else
+        pauseTimers();
+}
+
+OstrelWidget* OstrelMainWindow::currentUnit() const
+{
+    const int index = form->tabWidgetVarnok->currentIndex();
+    if (index < 0 || index >= units.size())
+        return nullptr;
+    return units.at(index);
+}
+
+void OstrelMainWindow::setViewActionsEnabled(bool on)
+{
+    for (QAction* action : {fullViewAction, shortViewAction, gridsAction, axisYAction, normYAction})
+        action->setEnabled(on);
+    scaleYButton->setEnabled(on);
+    axisXButton->setEnabled(on);
+}
+
+void OstrelMainWindow::updateStatus()
+{
+    // A box of this tick runs an event loop in which the status timer fires
+    // again; that tick is skipped rather than stacking box on box.
+    if (updatingStatus)
+        return;
+    const QScopedValueRollback<bool> guard(updatingStatus, true);
+
+    OstrelWidget* unit = currentUnit();
+    setViewActionsEnabled(unit != nullptr);
+    if (!unit)
+        return;
+
+    gridsAction->setChecked(QSettings().value(QLatin1String(gridsKey), false).toBool());
+    for (OstrelWidget* each : units)
+        each->updateAll();
+
+    connectedLabel->setText(tr("Connected to") + QLatin1Char(' ') + unit->title());
+
+    switch (unit->readScaPower()) {
+    case 2:
+        powerOnAction->setEnabled(true);
+        powerOffAction->setEnabled(false);
+        refreshAction->setEnabled(false);
+        break;
+    case 1:
+        powerOnAction->setEnabled(false);
+        powerOffAction->setEnabled(true);
+        refreshAction->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+
+    bool slave = false;
+    if (unit->readSlaveMode(&slave) != 0) {
+        mcsSetupAction->setEnabled(false);
+        modeLabel->setText(tr("Failed to read Acquisition Mode"));
+    } else {
+        modeLabel->setText(slave ? tr("Slave mode") : tr("Master mode"));
+        mcsSetupAction->setEnabled(!slave);
+    }
+
+    int status = 0;
+    const bool statusRead = unit->acquisitionStatus(&status) == 0;
+    if (statusRead)
+        statusLabel->setText(acquisitionStatusText(status));
+    else
+        statusLabel->setText(tr("Failed to get Acquisition Status"));
+    const bool acquiring = statusRead && status != 0;
+    statusTimersWereActive = acquiring;
+    if (acquiring) {
+        if (!statusTimer->isActive())
+            statusTimer->start();
+        if (!autosaveTimer->isActive())
+            autosaveTimer->start();
+    } else {
+        statusTimer->stop();
+        autosaveTimer->stop();
+    }
+    startAction->setEnabled(!acquiring);
+    stopAction->setEnabled(acquiring);
+}
+
+QString OstrelMainWindow::acquisitionStatusText(int status)
+{
+    if (status == 0)
+        return tr("Stopped");
+    if (status & statusReady)
+        return tr("Ready");
+    if (status & statusPaused)
+        return tr("Paused");
+    if (status & statusAcquiring)
+        return tr("Acquiring");
+    return tr("Unknown");
+}
+
+void OstrelMainWindow::startAll()
+{
+    for (OstrelWidget* unit : units)
+        unit->startAcquisition();
+    updateStatus();
+}
+
+void OstrelMainWindow::stopAll()
+{
+    saveSpectrumFile(QString());
+    for (OstrelWidget* unit : units)
+        unit->stopAcquisition();
+    updateStatus();
+}
+
+void OstrelMainWindow::clearAll()
+{
+    saveSpectrumFile(QString());
+    newSpectrumFileName();
+    for (OstrelWidget* unit : units)
+        unit->clearData();
+    updateStatus();
+}
+
+void OstrelMainWindow::setPower(bool on)
+{
+    pauseTimers();
+    connectedLabel->setText(tr("Setting power") + QLatin1Char(' ') + QLatin1String(on ? "ON" : "OFF")
+                            + QStringLiteral("..."));
+    QCoreApplication::processEvents();
+    for (OstrelWidget* unit : units)
+        unit->setScaPower(on);
+    resumeTimers();
+    updateStatus();
+}
+
+void OstrelMainWindow::refreshProbes()
+{
+    pauseTimers();
+    connectedLabel->setText(tr("Querying Probes..."));
+    QCoreApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    for (OstrelWidget* unit : units)
+        unit->refreshProbes();
+    QApplication::restoreOverrideCursor();
+    resumeTimers();
+    updateStatus();
+}
+
+void OstrelMainWindow::mcsSetup()
+{
+    OstrelWidget* unit = currentUnit();
+    if (!unit)
+        return;
+    saveSpectrumFile(QString());
+    pauseTimers();
+    if (unit->mcsSetup()) {
+        // The slaves count with the master's timing.
+        copyTimingFrom(unit);
+        newSpectrumFileName();
+        resumeTimers();
+        updateStatus();
+    } else {
+        resumeTimers();
+    }
+}
+
+void OstrelMainWindow::setShortViewAll(bool on)
+{
+    QSettings settings;
+    if (!on) {
+        for (OstrelWidget* unit : units)
+            unit->setShortView(false, 0);
+        settings.setValue(QLatin1String(shortViewOnKey), false);
+        return;
+    }
+    pauseTimers();
+    ShortViewDialog dialog(settings.value(QLatin1String(shortViewChannelsKey), 50).toInt(), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        const int channels = dialog.channels();
+        for (OstrelWidget* unit : units)
+            unit->setShortView(true, channels);
+        settings.setValue(QLatin1String(shortViewOnKey), true);
+        settings.setValue(QLatin1String(shortViewChannelsKey), channels);
+    }
+    resumeTimers();
+}
+
+void OstrelMainWindow::setGridsAll(bool on)
+{
+    for (OstrelWidget* unit : units)
+        unit->setGrids(on);
+    QSettings().setValue(QLatin1String(gridsKey), on);
+}
+
+void OstrelMainWindow::onAxisYToggled(bool on)
+{
+    for (OstrelWidget* unit : units)
+        unit->setYAxisCalibrated(on);
+}
+
+void OstrelMainWindow::onNormYToggled(bool on)
+{
+    for (OstrelWidget* unit : units)
+        unit->normalizeY(on);
+}
+
+void OstrelMainWindow::setYScaleTypeAll(int type)
+{
+    for (OstrelWidget* unit : units)
+        unit->setYScaleType(type);
+}
+
+void OstrelMainWindow::setXAxisChannelAll()
+{
+    for (OstrelWidget* unit : units)
+        unit->setXAxisChannel();
+}
+
+void OstrelMainWindow::setTimeUnitAll(int code)
+{
+    for (OstrelWidget* unit : units)
+        unit->setXAxisUnits(code);
+}
+
+void OstrelMainWindow::onCreateNewSpectrumFile()
+{
+    saveSpectrumFile(QString());
+    newSpectrumFileName();
+}
+
+void OstrelMainWindow::onAutosaveTimeout()
+{
+    saveSpectrumFile(QString());
+}
+
+void OstrelMainWindow::saveSpectrumFile(const QString& /*fileName*/)
+{
+    // The spectra-file save goes here: with the timers paused, each unit's and probe's new data appended to the file.
+}
+
+QString OstrelMainWindow::newSpectrumFileName()
+{
+    // The naming of the next spectra file goes here: the path is made, stored and returned.
+    return QString();
+}

@@ -1,0 +1,419 @@
+#include "ostrelwidget.h"
+
+#include "deviceparameters.h"
+#include "kovlink.h"
+#include "messagebox.h"
+#include "ostrelmcssetup.h"
+#include "ostrelprobewidget.h"
+#include "ostrelspectrumplotwidget.h"
+#include "portletters.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QGridLayout>
+#include <QList>
+#include <QSettings>
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr std::uint32_t slaveModeBit = 0x8;
+constexpr int columnsPerRow = 3;
+
+QString colorsBackKey(int unitIndex)
+{
+    return QStringLiteral("preferences/varnok/colorsBack") + QString::number(unitIndex);
+}
+
+QString colorsDataKey(int unitIndex)
+{
+    return QStringLiteral("preferences/varnok/colorsData") + QString::number(unitIndex);
+}
+
+OstrelWidget::PowerSettleWait& powerSettleWait()
+{
+    static OstrelWidget::PowerSettleWait wait = [] { QThread::msleep(1000); };
+    return wait;
+}
+
+const char* onOffWord(bool on)
+{
+    return on ? "ON" : "OFF";
+}
+
+} // namespace
+
+OstrelWidget::OstrelWidget(int index, QWidget* parent) : QWidget(parent), unitIndex(index)
+{
+    setObjectName(QStringLiteral("OstrelWidget"));
+    resize(400, 300);
+    setWindowTitle(QString());
+    buildProbeWidgets();
+    loadColors();
+}
+
+OstrelWidget::~OstrelWidget()
+{
+    saveColors();
+    for (OstrelProbeWidget* probe : probes)
+        delete probe;
+}
+
+void OstrelWidget::setPowerSettleWait(PowerSettleWait wait)
+{
+    powerSettleWait() = std::move(wait);
+}
+
+void OstrelWidget::buildProbeWidgets()
+{
+    auto* grid = new QGridLayout;
+    for (int port = 0; port < probeCount; ++port) {
+        auto* probe = new OstrelProbeWidget(this);
+        probe->setPortInfo(port, false, QString(), QString(), OstrelProbeWidget::unknownState);
+        probe->show();
+        grid->addWidget(probe, port / columnsPerRow, port % columnsPerRow);
+        probes.push_back(probe);
+
+        connect(probe, &OstrelProbeWidget::viewFull, this, [this, port](bool full) { showOnlyProbe(port, full); });
+        connect(probe, &OstrelProbeWidget::updateCalibrationToAll, this, &OstrelWidget::applyCalibrationToAll);
+        connect(probe, &OstrelProbeWidget::createNewSpectrumFile, this, &OstrelWidget::createNewSpectrumFile);
+        connect(probe, &OstrelProbeWidget::setTimerOnMW, this, &OstrelWidget::setTimerOnMW);
+        connect(probe->spectrumPlot, &OstrelSpectrumPlotWidget::setTimerOnMW, this, &OstrelWidget::setTimerOnMW);
+    }
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    setLayout(grid);
+}
+
+void OstrelWidget::showOnlyProbe(int index, bool full)
+{
+    if (index < 0 || index >= static_cast<int>(probes.size()))
+        return;
+    for (int port = 0; port < static_cast<int>(probes.size()); ++port)
+        if (port != index)
+            probes[port]->setVisible(!full);
+}
+
+void OstrelWidget::resetProbes(bool slave)
+{
+    for (int port = 0; port < static_cast<int>(probes.size()); ++port)
+        probes[port]->setPortInfo(port, slave, QString(), QString(), OstrelProbeWidget::unknownState);
+}
+
+void OstrelWidget::loadColors()
+{
+    if (unitIndex < 0)
+        return;
+    const QSettings settings;
+    const auto apply = [this, &settings](const QString& key, void (OstrelSpectrumPlotWidget::*setColor)(const QColor&)) {
+        if (!settings.contains(key))
+            return;
+        const QList<QColor> colors = settings.value(key).value<QList<QColor>>();
+        for (int port = 0; port < colors.size() && port < static_cast<int>(probes.size()); ++port)
+            (probes[port]->spectrumPlot->*setColor)(colors[port]);
+    };
+    apply(colorsBackKey(unitIndex), &OstrelSpectrumPlotWidget::setBackgroundColor);
+    apply(colorsDataKey(unitIndex), &OstrelSpectrumPlotWidget::setDataColor);
+}
+
+void OstrelWidget::saveColors() const
+{
+    QList<QColor> backgrounds;
+    QList<QColor> data;
+    for (const OstrelProbeWidget* probe : probes) {
+        backgrounds << probe->spectrumPlot->backgroundColor;
+        data << probe->spectrumPlot->dataColor;
+    }
+    QSettings settings;
+    settings.setValue(colorsBackKey(unitIndex), QVariant::fromValue(backgrounds));
+    settings.setValue(colorsDataKey(unitIndex), QVariant::fromValue(data));
+}
+
+QString OstrelWidget::title() const
+{
+    return QStringLiteral("%1 SN: %2").arg(name, serialNumber);
+}
+
+void OstrelWidget::showError(const QString& text)
+{
+    Messages::critical(this, title(), text);
+}
+
+bool OstrelWidget::openDevice(const QString& deviceName, int deviceType)
+{
+    const QByteArray localName = deviceName.toLocal8Bit();
+    if (OpenDevice(localName.constData(), deviceType, &deviceHandle) != 0) {
+        deviceHandle = 0;
+        showError(tr("Failed to open Device"));
+        return false;
+    }
+    QString serial;
+    if (DeviceParameters::readText(deviceHandle, DEF_VARNOK_PARAM_SERIAL_NUMBER, KOVLINK_UNIT_SERIAL_SIZE, serial) == 0) {
+        const bool typeMatches = serial.startsWith(QLatin1Char('1')) || serial.midRef(1, 1) == QLatin1String("7");
+        if (!typeMatches) {
+            showError(tr("Not a VARNOK-6 device"));
+            CloseDevice(deviceHandle);
+            deviceHandle = 0;
+            return false;
+        }
+    }
+    serialNumber = serial;
+    for (OstrelProbeWidget* probe : probes)
+        probe->deviceHandle = deviceHandle;
+    return true;
+}
+
+void OstrelWidget::closeDevice()
+{
+    bool slave = false;
+    readSlaveMode(&slave);
+    CloseDevice(deviceHandle);
+    deviceHandle = 0;
+    resetProbes(slave);
+}
+
+int OstrelWidget::writeMasterAcquisitionMode()
+{
+    std::uint32_t steps = 0;
+    DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_MAX_STEPS, steps);
+    const std::uint32_t mode = steps != 0 ? KOVLINK_ACQ_MODE_MASTER_STEPS : KOVLINK_ACQ_MODE_MASTER_ENDLESS;
+    return DeviceParameters::writeUInt32(deviceHandle, DEF_VARNOK_PARAM_ACQ_MODE, mode);
+}
+
+void OstrelWidget::setAcquisitionMode(bool slave)
+{
+    name = QStringLiteral("%1 VARNOK").arg(slave ? QStringLiteral("RIGHT") : QStringLiteral("LEFT"));
+
+    const int modeResult = slave ? DeviceParameters::writeUInt32(deviceHandle, DEF_VARNOK_PARAM_ACQ_MODE,
+                                                                 KOVLINK_ACQ_MODE_SLAVE)
+                                 : writeMasterAcquisitionMode();
+    if (modeResult != 0)
+        showError(tr("Failed to set the Acquisition Mode"));
+    if (DeviceParameters::writeUInt32(deviceHandle, DEF_VARNOK_PARAM_GPIO1_MODE,
+                                      slave ? KOVLINK_GPIO1_SLAVE : KOVLINK_GPIO1_MASTER)
+        != 0)
+        showError(tr("Failed to set GPIO1 mode"));
+    if (DeviceParameters::writeUInt32(deviceHandle, DEF_VARNOK_PARAM_GPIO2_MODE,
+                                      slave ? KOVLINK_GPIO2_SLAVE : KOVLINK_GPIO2_MASTER)
+        != 0)
+        showError(tr("Failed to set GPIO2 mode"));
+    resetProbes(slave);
+}
+
+int OstrelWidget::readSlaveMode(bool* slave)
+{
+    if (!slave)
+        return -999;
+    std::uint32_t mode = 0;
+    const int result = DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_ACQ_MODE, mode);
+    if (result == 0)
+        *slave = (mode & slaveModeBit) != 0;
+    return result;
+}
+
+int OstrelWidget::readScaPower()
+{
+    std::uint32_t power = 0;
+    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0) {
+        showError(tr("Failed to read SCA power status"));
+        return 0;
+    }
+    return power == 0 ? 2 : 1;
+}
+
+void OstrelWidget::setScaPower(bool on)
+{
+    if (DeviceParameters::writeUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, on ? 1 : 0) != 0) {
+        showError(tr("Failed to turn SCA power") + QLatin1Char(' ') + QLatin1String(onOffWord(on)));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    powerSettleWait()();
+    refreshProbes();
+    QApplication::restoreOverrideCursor();
+}
+
+void OstrelWidget::refreshProbes()
+{
+    bool slave = false;
+    readSlaveMode(&slave);
+    switch (readScaPower()) {
+    case 2:
+        resetProbes(slave);
+        break;
+    case 1:
+        for (int port = 0; port < static_cast<int>(probes.size()); ++port)
+            if (!probes[port]->refreshProbeInfo())
+                showError(tr("Failed to select probe at Port") + QLatin1Char(' ')
+                          + portLetter(port + (slave ? probeCount : 0)));
+        break;
+    default:
+        break;
+    }
+}
+
+int OstrelWidget::startAcquisition()
+{
+    std::uint32_t power = 0;
+    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0) {
+        showError(tr("Failed to read SCA power status"));
+        return -1;
+    }
+    if (power == 0) {
+        showError(tr("SCA Power is OFF!"));
+        return -1;
+    }
+    if (StartAcquisition(deviceHandle) != 0) {
+        showError(tr("Failed to start acquisition"));
+        return -1;
+    }
+    int status = -2;
+    if (GetAcquisitionStatus(deviceHandle, &status) != 0)
+        showError(tr("Failed to get Acquisition Status"));
+    return status;
+}
+
+int OstrelWidget::stopAcquisition()
+{
+    const int result = StopAcquisition(deviceHandle);
+    if (result != 0)
+        showError(tr("Failed to stop acquisition"));
+    return result;
+}
+
+void OstrelWidget::clearData()
+{
+    if (ClearAll(deviceHandle) != 0)
+        showError(tr("Failed to clear data"));
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->clearSpectrum();
+}
+
+int OstrelWidget::acquisitionStatus(int* status)
+{
+    return GetAcquisitionStatus(deviceHandle, status);
+}
+
+bool OstrelWidget::mcsSetup()
+{
+    OstrelMCSSetup dialog(this);
+    float dwell = 0.0f;
+    if (DeviceParameters::readFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, dwell) != 0)
+        showError(tr("Failed to read Dwell time"));
+    else
+        dialog.setDwellTime(dwell);
+    std::uint32_t steps = 0;
+    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_MAX_STEPS, steps) != 0)
+        showError(tr("Failed to read the number of measurements"));
+    else
+        dialog.setMaxSteps(static_cast<int>(std::min<std::uint32_t>(steps, OstrelMCSSetup::maximumStepCount)));
+    bool slave = false;
+    const bool modeKnown = readSlaveMode(&slave) == 0;
+    if (!modeKnown)
+        showError(tr("Failed to read the Acquisition Mode"));
+    else
+        dialog.setSlave(slave);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const float newDwell = static_cast<float>(dialog.dwellTime);
+    const auto newSteps = static_cast<std::uint32_t>(dialog.maxSteps);
+
+    QStringList failures;
+    const bool dwellWritten = DeviceParameters::writeFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, newDwell) == 0;
+    if (!dwellWritten)
+        failures << tr("- Dwell time");
+    if (DeviceParameters::writeUInt32(deviceHandle, DEF_VARNOK_PARAM_MAX_STEPS, newSteps) != 0)
+        failures << tr("- Number of measurements");
+    // A master stops after its step count only in the stepped mode, so the
+    // mode follows the step count the unit now holds.
+    if (modeKnown && !slave && writeMasterAcquisitionMode() != 0)
+        failures << tr("- Acquisition Mode");
+    if (!failures.isEmpty())
+        showError(tr("Failed to set some parameters...") + QLatin1Char('\n') + failures.join(QLatin1Char('\n')));
+
+    if (dwellWritten)
+        for (OstrelProbeWidget* probe : probes)
+            probe->setDwellTime(static_cast<double>(newDwell));
+    return dwellWritten;
+}
+
+void OstrelWidget::setDwellAndSteps(float dwellSeconds, unsigned steps)
+{
+    DeviceParameters::writeFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, dwellSeconds);
+    DeviceParameters::writeUInt32(deviceHandle, DEF_VARNOK_PARAM_MAX_STEPS, steps);
+    for (OstrelProbeWidget* probe : probes)
+        probe->setDwellTime(static_cast<double>(dwellSeconds));
+}
+
+int OstrelWidget::readDwellAndSteps(float* dwellSeconds, unsigned* steps)
+{
+    DeviceParameters::readFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, *dwellSeconds);
+    std::uint32_t value = *steps;
+    const int result = DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_MAX_STEPS, value);
+    *steps = value;
+    return result;
+}
+
+void OstrelWidget::updateAll()
+{
+    // The read-out cycle goes here: up to 512 finished MCS records, then the step in progress, into the plots; the check log.
+}
+
+void OstrelWidget::setShortView(bool on, int channels)
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->setShortView(on, channels);
+}
+
+void OstrelWidget::setGrids(bool on)
+{
+    for (OstrelProbeWidget* probe : probes) {
+        probe->spectrumPlot->setXGrids(on);
+        probe->spectrumPlot->setYGrids(on);
+    }
+}
+
+void OstrelWidget::setYScaleType(int type)
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->setScaleType(type);
+}
+
+void OstrelWidget::setXAxisChannel()
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->setXAxisChannel();
+}
+
+void OstrelWidget::setXAxisUnits(int timeUnit)
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->setTimeUnit(timeUnit);
+}
+
+void OstrelWidget::setYAxisCalibrated(bool on)
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->setYCalibrated(on);
+}
+
+void OstrelWidget::applyCalibrationToAll(double intercept, double slope)
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->setCalibration(intercept, slope);
+}
+
+void OstrelWidget::normalizeY(bool on)
+{
+    double maximum = 0.0;
+    if (on)
+        for (const OstrelProbeWidget* probe : probes)
+            maximum = std::max(maximum, probe->spectrumPlot->spectrumYMax());
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->setFixedYMax(on, maximum);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class OstrelProbeWidget;
+
+// One acquisition unit, shown as one tab of the main window: its device
+// handle, serial number and unit name, its six probe panels in a 2 x 3 grid,
+// every unit-level device operation (open, close, master or slave mode, SCA
+// power, start, stop, clear, MCS parameters, status) and the forwarding of
+// display settings and calibrations to the six spectrum plots.
+//
+// Every failed device operation is shown at once in a critical box whose
+// text is the unit's title; the read-out and the status reads are silent.
+class OstrelWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    OstrelWidget(int unitIndex, QWidget* parent = nullptr);
+    ~OstrelWidget() override;
+
+    // Opens the unit and reads its serial number; false (after a box) when
+    // the unit cannot be opened or is not an acquisition unit.
+    bool openDevice(const QString& deviceName, int deviceType);
+    void closeDevice();
+    // Names the unit and writes the acquisition and GPIO modes of a master or
+    // a slave; the panels are cleared and take the letters of their bank.
+    void setAcquisitionMode(bool slave);
+    // The result of reading the acquisition mode; on success *slave tells
+    // whether the unit is a slave. -999 for a null pointer.
+    int readSlaveMode(bool* slave);
+    // 1 power on, 2 power off, 0 when the read failed (after a box).
+    int readScaPower();
+    void setScaPower(bool on);
+    void refreshProbes();
+    // The status word read after the start, or -1 when the start did not
+    // happen.
+    int startAcquisition();
+    int stopAcquisition();
+    void clearData();
+    int acquisitionStatus(int* status);
+    // Runs the MCS setup dialog and writes the accepted timing; true when the
+    // dwell time was written.
+    bool mcsSetup();
+    void setDwellAndSteps(float dwellSeconds, unsigned steps);
+    int readDwellAndSteps(float* dwellSeconds, unsigned* steps);
+    // Moves this unit's finished MCS steps and the step in progress into the
+    // plots (and the check log when it is on).
+    void updateAll();
+    void showError(const QString& text);
+
+    void setShortView(bool on, int channels);
+    void setGrids(bool on);
+    void setYScaleType(int type);
+    void setXAxisChannel();
+    void setXAxisUnits(int timeUnit);
+    void setYAxisCalibrated(bool on);
+    void applyCalibrationToAll(double intercept, double slope);
+    // A common Y maximum for the six plots (the largest of their spectra),
+    // or each plot's own when off.
+    void normalizeY(bool on);
+
+    QString title() const;
+    QString unitName() const { return name; }
+
+    // The wait after a power switch while the probes start up; one second
+    // unless replaced (tests replace it so as not to wait).
+    using PowerSettleWait = std::function<void()>;
+    static void setPowerSettleWait(PowerSettleWait wait);
+
+    const int unitIndex;
+    const int probeCount = 6;
+    int deviceHandle = 0;
+    QString serialNumber;
+    std::vector<OstrelProbeWidget*> probes; // index = port
+
+signals:
+    void createNewSpectrumFile();
+    void setTimerOnMW(bool bON);
+
+private:
+    void buildProbeWidgets();
+    void showOnlyProbe(int index, bool full);
+    void resetProbes(bool slave);
+    // Writes the master's acquisition mode: 3 when the unit holds a step
+    // count, 1 (endless) otherwise.
+    int writeMasterAcquisitionMode();
+    void loadColors();
+    void saveColors() const;
+
+    QString name;
+};

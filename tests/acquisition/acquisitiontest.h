@@ -1,0 +1,68 @@
+#pragma once
+
+#include "kovlink_control.h"
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One simulated unit of a test configuration.
+struct SimulatedUnit {
+    std::string serial;
+    std::string mode = "master";
+    bool scaPower = false;
+    bool unplugged = false;
+    unsigned maxSteps = 0;
+    double dwellTime = 1.0;
+    // The JSON array of the unit's probes.
+    std::string probes = R"([{"port": 0, "serialNumber": "P0-1"}, {"port": 2, "serialNumber": "P2-1"}])";
+};
+
+// Base of the acquisition tests: a manual simulation clock, no wait after a
+// power switch, and helpers for the simulated units, the call log and modal
+// dialogs.
+class AcquisitionTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static void loadUnits(const std::vector<SimulatedUnit>& units, const std::string& extraDevices = "[]");
+    // Makes every matching call fail (when "always"), or only the nth one.
+    static void refuse(const char* function, int parameterId, const std::string& unit = std::string(),
+                       int port = -1, kovlink::control::Fault::When when = kovlink::control::Fault::When::Always,
+                       int nth = 1);
+
+    // The successful SetParam calls on a handle as (id, first word) pairs.
+    static std::vector<std::pair<int, int>> writesOn(int handle);
+    static std::uint32_t unitValue(const std::string& serial, int parameterId);
+    // "text | informative text" of every box shown so far.
+    static QStringList boxes();
+
+public:
+    // Runs act on the next modal dialog of type Dialog from within its exec()
+    // and closes whatever is still modal afterwards, so no test blocks.
+    template <class Dialog>
+    static void whenModal(std::function<void(Dialog*)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<Dialog*>(modal);
+            if (dialog)
+                act(dialog);
+            else
+                ADD_FAILURE() << "no modal dialog of the expected type";
+            if (QWidget* still = QApplication::activeModalWidget(); still && still == modal)
+                still->close();
+        });
+    }
+
+protected:
+    int powerWaits = 0;
+};

@@ -1,0 +1,552 @@
+#include "mainwindowtest.h"
+
+#include "kovlink.h"
+#include "ostrelmcssetup.h"
+#include "ostrelprobewidget.h"
+#include "ostrelspectrumplotwidget.h"
+#include "recordingmessages.h"
+#include "shortviewdialog.h"
+#include "testenvironment.h"
+
+#include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using kovlink::control::Fault;
+
+class MainWindow : public MainWindowTest {
+protected:
+    void connectUnits(std::vector<SimulatedUnit> units = {{"1701", "master", true}, {"1702", "slave", true}})
+    {
+        loadUnits(units);
+        action("&Connect")->trigger();
+        ASSERT_EQ(window->connectedUnits().size(), static_cast<int>(units.size()));
+    }
+    OstrelWidget* unitAt(int index) const { return window->connectedUnits()[index]; }
+};
+
+TEST_F(MainWindow, FormAndStateAfterConstruction)
+{
+    EXPECT_EQ(window->objectName(), "OstrelMainWindow");
+    EXPECT_EQ(window->windowTitle(), "Ostrel");
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(window->centralWidget()->objectName(), "centralwidget");
+    EXPECT_EQ(tabs()->count(), 0);
+    EXPECT_EQ(tabs()->currentIndex(), -1);
+    EXPECT_TRUE(window->menuBar()->actions().isEmpty());
+    for (const char* name : {"connectedLabel", "modeLabel", "statusLabel"})
+        EXPECT_EQ(label(name), "") << name;
+    EXPECT_EQ(runningTimers(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(timer("discoveryTimer")->interval(), 5000);
+    EXPECT_EQ(timer("statusTimer")->interval(), 500);
+    EXPECT_EQ(timer("autosaveTimer")->interval(), 10000);
+    EXPECT_EQ(window->currentUnit(), nullptr);
+}
+
+TEST_F(MainWindow, ActionsWithTheirTextsAndInitialStates)
+{
+    struct Row {
+        const char* text;
+        const char* toolTip;
+        bool checkable;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"&Connect", "Look for and connect device", false, true},
+        {"&Disconnect", "Disconnect device", false, false},
+        {"&Looking for", "Continuously looking for connected devices", true, true},
+        {"Power O&N", "Switch the device power ON", false, false},
+        {"Power O&FF", "Switch the device power OFF", false, false},
+        {"&Refresh", "Refresh the device data", false, false},
+        {"&MCS Setup", "Sets the parameters for the device", false, false},
+        {"&Clear", "Clear all data from device", false, false},
+        {"&Start all", "Starts data acquisition for all devices", false, false},
+        {"St&op all", "Stops data acquisition for all devices", false, false},
+        {"Full &view", "Show the full spectrum", false, false},
+        {"Short vie&w", "Show the spectrum with the defined size", false, false},
+        {"&Grids", "Show spectrum grids", true, false},
+        {"Axis &Y", "Show spectrum Y axis in calibrated units", true, false},
+        {"&Norm Y", "Normalize Y scale for all probes", true, false},
+    };
+    QStringList toolBarOrder;
+    for (const Row& row : rows) {
+        QAction* each = action(row.text);
+        ASSERT_TRUE(each);
+        EXPECT_EQ(each->toolTip(), row.toolTip);
+        EXPECT_EQ(each->iconText(), row.text);
+        EXPECT_FALSE(each->icon().isNull()) << row.text;
+        EXPECT_EQ(each->isCheckable(), row.checkable) << row.text;
+        EXPECT_EQ(each->isEnabled(), row.enabled) << row.text;
+        EXPECT_FALSE(each->isChecked()) << row.text;
+        EXPECT_TRUE(each->objectName().isEmpty());
+    }
+
+    auto* mainToolBar = window->findChild<QToolBar*>();
+    ASSERT_TRUE(mainToolBar);
+    EXPECT_EQ(mainToolBar->windowTitle(), "Main toolbar");
+    EXPECT_EQ(mainToolBar->iconSize(), QSize(32, 32));
+    EXPECT_FALSE(mainToolBar->isMovable());
+    EXPECT_FALSE(mainToolBar->isFloatable());
+    for (QAction* each : mainToolBar->actions()) {
+        if (each->isSeparator())
+            toolBarOrder << "|";
+        else if (each->text().isEmpty())
+            toolBarOrder << qobject_cast<QToolButton*>(mainToolBar->widgetForAction(each))->text();
+        else
+            toolBarOrder << each->text();
+    }
+    EXPECT_EQ(toolBarOrder.join(","),
+              "|,&Connect,&Disconnect,&Looking for,|,Power O&N,Power O&FF,&Refresh,|,&MCS Setup,|,&Clear,"
+              "&Start all,St&op all,|,Full &view,Short vie&w,&Grids,Sca&le Y ,Axis &X ,Axis &Y,&Norm Y,|");
+
+    auto* logoBar = window->findChild<QToolBar*>("appLogo");
+    ASSERT_TRUE(logoBar);
+    EXPECT_EQ(logoBar->iconSize(), QSize(128, 32));
+    EXPECT_EQ(logoBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(logoBar->isMovable());
+}
+
+TEST_F(MainWindow, ScaleAndAxisMenus)
+{
+    QToolButton* scale = toolButton("Sca&le Y ");
+    QToolButton* axis = toolButton("Axis &X ");
+    for (QToolButton* button : {scale, axis}) {
+        EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_FALSE(button->icon().isNull());
+    }
+    EXPECT_EQ(scale->toolTip(), "Set spectrum Y scale type");
+    EXPECT_EQ(axis->toolTip(), "Show spectrum X axis in selected units");
+    QStringList scaleEntries;
+    for (QAction* entry : scale->menu()->actions())
+        scaleEntries << entry->text();
+    EXPECT_EQ(scaleEntries, (QStringList{"Lin", "Log", "Sqrt"}));
+    QStringList axisEntries;
+    for (QAction* entry : axis->menu()->actions()) {
+        axisEntries << entry->text();
+        if (entry->menu())
+            for (QAction* unitEntry : entry->menu()->actions())
+                axisEntries << "  " + unitEntry->text();
+    }
+    EXPECT_EQ(axisEntries,
+              (QStringList{"Channel", "Time", "  miliseconds", "  seconds", "  minutes", "  hours", "  days"}));
+}
+
+TEST_F(MainWindow, AboutBoxShowsVersionAndReleaseDate)
+{
+    QString title;
+    QString text;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+    });
+    auto* logoBar = window->findChild<QToolBar*>("appLogo");
+    logoBar->actions().last()->trigger();
+    EXPECT_EQ(title, "About Ostrel Software");
+    EXPECT_EQ(text, "<h2> Ostrel Software </h2><i>Version: 1.0.0</i><p>Release date: Nov 2021</p></br><br />");
+}
+
+TEST_F(MainWindow, GeometryIsStoredAtCloseAndRestored)
+{
+    connectUnits();
+    window->resize(640, 480);
+    window->close();
+    EXPECT_FALSE(kovlink::control::isUnitOpen("1701"));
+    EXPECT_FALSE(kovlink::control::isUnitOpen("1702"));
+    EXPECT_TRUE(window->connectedUnits().isEmpty());
+    ASSERT_TRUE(QSettings().contains("preferences/mainwindow/geometry"));
+    OstrelMainWindow restored;
+    EXPECT_EQ(restored.size(), QSize(640, 480));
+}
+
+TEST_F(MainWindow, StatusAfterConnection)
+{
+    connectUnits();
+    EXPECT_EQ(label("connectedLabel"), "Connected to LEFT VARNOK SN: 1701");
+    EXPECT_EQ(label("modeLabel"), "Master mode");
+    EXPECT_EQ(label("statusLabel"), "Stopped");
+    EXPECT_FALSE(action("Power O&N")->isEnabled());
+    EXPECT_TRUE(action("Power O&FF")->isEnabled());
+    EXPECT_TRUE(action("&Refresh")->isEnabled());
+    EXPECT_TRUE(action("&MCS Setup")->isEnabled());
+    EXPECT_TRUE(action("&Start all")->isEnabled());
+    EXPECT_FALSE(action("St&op all")->isEnabled());
+    for (const char* text : {"Full &view", "Short vie&w", "&Grids", "Axis &Y", "&Norm Y"})
+        EXPECT_TRUE(action(text)->isEnabled()) << text;
+    EXPECT_TRUE(toolButton("Sca&le Y ")->isEnabled());
+    // The probes were identified at connection.
+    EXPECT_EQ(unitAt(1)->probes[2]->state, OstrelProbeWidget::connectedState);
+
+    tabs()->setCurrentIndex(1);
+    EXPECT_EQ(label("connectedLabel"), "Connected to RIGHT VARNOK SN: 1702");
+    EXPECT_EQ(label("modeLabel"), "Slave mode");
+    EXPECT_FALSE(action("&MCS Setup")->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(MainWindow, StatusWordsAndPolling)
+{
+    struct Case {
+        int status;
+        const char* text;
+        bool polling;
+    };
+    const Case cases[] = {{0, "Stopped", false}, {1, "Acquiring", true}, {3, "Ready", true},
+                          {5, "Paused", true},  {8, "Unknown", true},   {0, "Stopped", false}};
+    connectUnits();
+    for (const Case& c : cases) {
+        kovlink::control::overrideAcquisitionStatus("1701", c.status);
+        window->updateStatus();
+        EXPECT_EQ(label("statusLabel"), c.text) << c.status;
+        EXPECT_EQ(timer("statusTimer")->isActive(), c.polling) << c.status;
+        EXPECT_EQ(timer("autosaveTimer")->isActive(), c.polling) << c.status;
+        EXPECT_EQ(action("&Start all")->isEnabled(), !c.polling) << c.status;
+        EXPECT_EQ(action("St&op all")->isEnabled(), c.polling) << c.status;
+    }
+}
+
+TEST_F(MainWindow, OnlyTheCurrentUnitDecidesThePolling)
+{
+    connectUnits();
+    kovlink::control::overrideAcquisitionStatus("1701", 1);
+    kovlink::control::overrideAcquisitionStatus("1702", 0);
+    window->updateStatus();
+    EXPECT_TRUE(timer("statusTimer")->isActive());
+    tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(timer("statusTimer")->isActive());
+    EXPECT_FALSE(timer("autosaveTimer")->isActive());
+    tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(timer("statusTimer")->isActive());
+    EXPECT_TRUE(timer("autosaveTimer")->isActive());
+}
+
+TEST_F(MainWindow, StatusReadFailuresShowInTheLabels)
+{
+    connectUnits();
+    kovlink::control::overrideAcquisitionStatus("1701", 1);
+    window->updateStatus();
+    refuse("GetParam", DEF_VARNOK_PARAM_ACQ_MODE, "1701");
+    refuse("GetAcquisitionStatus", -1, "1701");
+    refuse("GetParam", DEF_VARNOK_PARAM_SCA_POWER, "1701");
+    window->updateStatus();
+    EXPECT_EQ(label("modeLabel"), "Failed to read Acquisition Mode");
+    EXPECT_EQ(label("statusLabel"), "Failed to get Acquisition Status");
+    EXPECT_FALSE(action("&MCS Setup")->isEnabled());
+    EXPECT_TRUE(action("&Start all")->isEnabled());
+    EXPECT_FALSE(action("St&op all")->isEnabled());
+    EXPECT_FALSE(timer("statusTimer")->isActive());
+    // The power actions stay as they were.
+    EXPECT_TRUE(action("Power O&FF")->isEnabled());
+    EXPECT_FALSE(action("Power O&N")->isEnabled());
+    EXPECT_EQ(boxes(), QStringList{"LEFT VARNOK SN: 1701 | Failed to read SCA power status"});
+}
+
+// Shows the box and, as the event loop of a real box would, lets the status
+// timer fire while it is open (a few times at most).
+class TimerFiringMessages final : public MessagePresenter {
+public:
+    explicit TimerFiringMessages(QTimer* timer) : timer_(timer) {}
+    QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override
+    {
+        TestEnvironment::messages().present(parent, request);
+        if (++depth_ < 4)
+            QMetaObject::invokeMethod(timer_, "timeout", Qt::DirectConnection);
+        --depth_;
+        return QMessageBox::Ok;
+    }
+
+private:
+    QTimer* timer_;
+    int depth_ = 0;
+};
+
+TEST_F(MainWindow, AStatusTickDoesNotStackBoxesWhileOneIsOpen)
+{
+    connectUnits();
+    kovlink::control::overrideAcquisitionStatus("1701", 1);
+    window->updateStatus();
+    TimerFiringMessages presenter(timer("statusTimer"));
+    Messages::setPresenter(&presenter);
+    refuse("GetParam", DEF_VARNOK_PARAM_SCA_POWER, "1701");
+    QMetaObject::invokeMethod(timer("statusTimer"), "timeout", Qt::DirectConnection);
+    Messages::setPresenter(&TestEnvironment::messages());
+    EXPECT_EQ(boxes(), QStringList{"LEFT VARNOK SN: 1701 | Failed to read SCA power status"});
+}
+
+TEST_F(MainWindow, PowerSwitchesEveryUnitAndIdentifiesTheProbes)
+{
+    connectUnits({{"1701"}, {"1702", "slave"}});
+    EXPECT_TRUE(action("Power O&N")->isEnabled());
+    EXPECT_FALSE(action("&Refresh")->isEnabled());
+    action("Power O&N")->trigger();
+    EXPECT_EQ(powerWaits, 2);
+    EXPECT_EQ(unitValue("1701", DEF_VARNOK_PARAM_SCA_POWER), 1u);
+    EXPECT_EQ(unitValue("1702", DEF_VARNOK_PARAM_SCA_POWER), 1u);
+    EXPECT_EQ(unitAt(1)->probes[0]->state, OstrelProbeWidget::connectedState);
+    EXPECT_FALSE(action("Power O&N")->isEnabled());
+    EXPECT_TRUE(action("Power O&FF")->isEnabled());
+    EXPECT_EQ(label("connectedLabel"), "Connected to LEFT VARNOK SN: 1701");
+
+    action("Power O&FF")->trigger();
+    EXPECT_EQ(unitValue("1702", DEF_VARNOK_PARAM_SCA_POWER), 0u);
+    EXPECT_EQ(unitAt(1)->probes[0]->state, OstrelProbeWidget::unknownState);
+    EXPECT_TRUE(action("Power O&N")->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+void acceptMcsSetup(double dwellSeconds, double totalSeconds)
+{
+    AcquisitionTest::whenModal<OstrelMCSSetup>([=](OstrelMCSSetup* dialog) {
+        dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxDwellTime")->setValue(dwellSeconds);
+        dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxTotalTime")->setValue(totalSeconds);
+        dialog->findChild<QPushButton*>("pushButtonOK")->click();
+    });
+}
+
+TEST_F(MainWindow, McsSetupGivesTheSlavesTheTimingAndTheRunEnds)
+{
+    connectUnits();
+    acceptMcsSetup(0.5, 10.0);
+    action("&MCS Setup")->trigger();
+    EXPECT_EQ(unitValue("1701", DEF_VARNOK_PARAM_MAX_STEPS), 20u);
+    EXPECT_EQ(unitValue("1702", DEF_VARNOK_PARAM_MAX_STEPS), 20u);
+    EXPECT_EQ(unitValue("1701", DEF_VARNOK_PARAM_ACQ_MODE), 3u);
+    EXPECT_EQ(unitValue("1702", DEF_VARNOK_PARAM_ACQ_MODE), 8u);
+    EXPECT_EQ(unitAt(1)->probes[3]->spectrumPlot->dwellTime, 0.5);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    action("&Start all")->trigger();
+    EXPECT_EQ(label("statusLabel"), "Acquiring");
+    EXPECT_TRUE(timer("statusTimer")->isActive());
+    kovlink::control::advanceClock(10.5);
+    window->updateStatus();
+    EXPECT_EQ(label("statusLabel"), "Stopped");
+    EXPECT_EQ(kovlink::control::currentStepIndex("1701"), 20u);
+    EXPECT_EQ(kovlink::control::currentStepIndex("1702"), 20u);
+    EXPECT_FALSE(timer("statusTimer")->isActive());
+
+    // Back to endless.
+    action("&Clear")->trigger();
+    acceptMcsSetup(0.5, 0.0);
+    action("&MCS Setup")->trigger();
+    EXPECT_EQ(unitValue("1701", DEF_VARNOK_PARAM_ACQ_MODE), 1u);
+    EXPECT_EQ(unitValue("1702", DEF_VARNOK_PARAM_MAX_STEPS), 0u);
+}
+
+TEST_F(MainWindow, CancelledMcsSetupChangesNothingAndResumesTheTimers)
+{
+    connectUnits();
+    kovlink::control::overrideAcquisitionStatus("1701", 1);
+    window->updateStatus();
+    kovlink::control::clearCallLog();
+    bool pausedDuringDialog = false;
+    whenModal<OstrelMCSSetup>([&](OstrelMCSSetup* dialog) {
+        pausedDuringDialog = !timer("statusTimer")->isActive() && !timer("autosaveTimer")->isActive();
+        dialog->findChild<QPushButton*>("pushButtonCancel")->click();
+    });
+    action("&MCS Setup")->trigger();
+    EXPECT_TRUE(pausedDuringDialog);
+    EXPECT_TRUE(writesOn(unitAt(0)->deviceHandle).empty());
+    EXPECT_TRUE(writesOn(unitAt(1)->deviceHandle).empty());
+    EXPECT_TRUE(timer("statusTimer")->isActive());
+    EXPECT_TRUE(timer("autosaveTimer")->isActive());
+}
+
+TEST_F(MainWindow, StartStopAndClearActOnEveryUnit)
+{
+    connectUnits();
+    unitAt(1)->probes[2]->spectrumPlot->addDataPoint(3, 9);
+    action("&Start all")->trigger();
+    EXPECT_EQ(label("statusLabel"), "Acquiring");
+    EXPECT_FALSE(action("&Start all")->isEnabled());
+    kovlink::control::advanceClock(3.5);
+    EXPECT_EQ(kovlink::control::currentStepIndex("1702"), 3u);
+
+    action("St&op all")->trigger();
+    EXPECT_EQ(label("statusLabel"), "Stopped");
+    EXPECT_FALSE(timer("statusTimer")->isActive());
+    kovlink::control::advanceClock(2.0);
+    EXPECT_EQ(kovlink::control::currentStepIndex("1701"), 3u);
+
+    action("&Clear")->trigger();
+    EXPECT_EQ(kovlink::control::currentStepIndex("1701"), 0u);
+    EXPECT_EQ(kovlink::control::currentStepIndex("1702"), 0u);
+    EXPECT_EQ(unitAt(1)->probes[2]->spectrumPlot->spectrumYMax(), 0.0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(MainWindow, ShortViewDialogStoresTheAcceptedCount)
+{
+    connectUnits();
+    QSettings().setValue("preferences/spectrumplot/shortViewNumChannels", 70);
+    int shown = 0;
+    whenModal<ShortViewDialog>([&](ShortViewDialog* dialog) {
+        shown = dialog->findChild<QSpinBox*>()->value();
+        dialog->findChild<QSpinBox*>()->setValue(120);
+        dialog->reject();
+    });
+    action("Short vie&w")->trigger();
+    EXPECT_EQ(shown, 70);
+    EXPECT_FALSE(QSettings().contains("preferences/spectrumplot/shortViewOn"));
+
+    whenModal<ShortViewDialog>([](ShortViewDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Set spectra short view");
+        EXPECT_EQ(dialog->findChild<QSpinBox*>()->minimum(), 10);
+        EXPECT_EQ(dialog->findChild<QSpinBox*>()->maximum(), 512);
+        dialog->findChild<QSpinBox*>()->setValue(120);
+        dialog->accept();
+    });
+    action("Short vie&w")->trigger();
+    const QSettings settings;
+    EXPECT_EQ(settings.value("preferences/spectrumplot/shortViewOn").toBool(), true);
+    EXPECT_EQ(settings.value("preferences/spectrumplot/shortViewNumChannels").toInt(), 120);
+
+    action("Full &view")->trigger();
+    EXPECT_EQ(QSettings().value("preferences/spectrumplot/shortViewOn").toBool(), false);
+}
+
+TEST_F(MainWindow, GridsFollowTheStoredSetting)
+{
+    connectUnits();
+    action("&Grids")->setChecked(true);
+    EXPECT_TRUE(QSettings().value("preferences/spectrumplot/grids").toBool());
+    QSettings().setValue("preferences/spectrumplot/grids", false);
+    window->updateStatus();
+    EXPECT_FALSE(action("&Grids")->isChecked());
+}
+
+TEST_F(MainWindow, ProbeSetupRequestsPauseAndResumeTheTimers)
+{
+    connectUnits();
+    action("&Looking for")->setChecked(true);
+    kovlink::control::overrideAcquisitionStatus("1701", 1);
+    window->updateStatus();
+    emit unitAt(1)->setTimerOnMW(false);
+    EXPECT_EQ(runningTimers(), (std::vector<bool>{false, false, false}));
+    emit unitAt(1)->setTimerOnMW(true);
+    EXPECT_EQ(runningTimers(), (std::vector<bool>{true, true, true}));
+
+    // Pauses do not nest: a second pause records every timer as stopped.
+    window->pauseTimers();
+    window->pauseTimers();
+    window->resumeTimers();
+    EXPECT_EQ(runningTimers(), (std::vector<bool>{false, false, false}));
+}
+
+} // namespace
+
+namespace {
+
+// The window as the user sees it after connecting the default units and
+// switching the power on; OSTREL_SCREENSHOT names a PNG file to keep it in.
+TEST_F(MainWindow, ConnectedWindowRendersItsUnitsAndProbes)
+{
+    kovlink::control::loadDefaultConfiguration();
+    window->show();
+    action("&Connect")->trigger();
+    action("Power O&N")->trigger();
+    unitAt(0)->probes[0]->spectrumPlot->addDataPoint(0, 40);
+    QCoreApplication::processEvents(); // the layouts follow the new texts
+    const QPixmap shot = window->grab();
+    EXPECT_EQ(shot.size(), window->size());
+    EXPECT_EQ(tabTexts(), (QStringList{"LEFT VARNOK", "RIGHT VARNOK"}));
+    for (const OstrelProbeWidget* probe : unitAt(0)->probes)
+        EXPECT_TRUE(probe->isVisible());
+    if (const QString path = qEnvironmentVariable("OSTREL_SCREENSHOT"); !path.isEmpty()) {
+        EXPECT_TRUE(shot.save(path));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every plot of every unit, master first.
+std::vector<OstrelSpectrumPlotWidget*> allPlots(const OstrelMainWindow& window)
+{
+    std::vector<OstrelSpectrumPlotWidget*> plots;
+    for (const OstrelWidget* unit : window.connectedUnits())
+        for (const OstrelProbeWidget* probe : unit->probes)
+            plots.push_back(probe->spectrumPlot);
+    return plots;
+}
+
+TEST_F(MainWindow, ViewCommandsReachEveryPlot)
+{
+    connectUnits();
+    const auto every = [this](const std::function<bool(OstrelSpectrumPlotWidget*)>& holds) {
+        const std::vector<OstrelSpectrumPlotWidget*> plots = allPlots(*window);
+        return plots.size() == 12 && std::all_of(plots.begin(), plots.end(), holds);
+    };
+    const auto menuEntry = [](QMenu* menu, const QString& text) {
+        for (QAction* entry : menu->actions()) {
+            if (entry->text() == text)
+                return entry;
+            if (entry->menu())
+                for (QAction* inner : entry->menu()->actions())
+                    if (inner->text() == text)
+                        return inner;
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return static_cast<QAction*>(nullptr);
+    };
+
+    action("&Grids")->setChecked(true);
+    EXPECT_TRUE(every([](auto* plot) { return plot->xGridsOn() && plot->yGridsOn(); }));
+    menuEntry(toolButton("Sca&le Y ")->menu(), "Sqrt")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->getScaleType() == 2; }));
+    menuEntry(toolButton("Axis &X ")->menu(), "minutes")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->getXMode() == 1 && plot->getTimeUnit() == 4; }));
+    menuEntry(toolButton("Axis &X ")->menu(), "Channel")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->getXMode() == 0; }));
+    action("Axis &Y")->setChecked(true);
+    EXPECT_TRUE(every([](auto* plot) { return plot->getYMode() == 1; }));
+    action("&Norm Y")->setChecked(true);
+    EXPECT_TRUE(every([](auto* plot) { return plot->isFixedYMax(); }));
+    action("&Norm Y")->setChecked(false);
+    EXPECT_TRUE(every([](auto* plot) { return !plot->isFixedYMax(); }));
+
+    whenModal<ShortViewDialog>([](ShortViewDialog* dialog) {
+        dialog->findChild<QSpinBox*>()->setValue(64);
+        dialog->accept();
+    });
+    action("Short vie&w")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->isShortView() && plot->shortViewStepCount() == 64; }));
+    action("Full &view")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return !plot->isShortView(); }));
+
+    // A later connection starts in the stored short view.
+    QSettings().setValue("preferences/spectrumplot/shortViewOn", true);
+    window->disconnectAll();
+    action("&Connect")->trigger();
+    EXPECT_TRUE(every([](auto* plot) { return plot->isShortView() && plot->shortViewStepCount() == 64; }));
+}
+
+TEST_F(MainWindow, ACalibrationForAllProbesReachesTheSixPlotsOfItsUnit)
+{
+    connectUnits();
+    emit unitAt(1)->probes[2]->updateCalibrationToAll(2.0, 0.5);
+    for (int unit = 0; unit < 2; ++unit)
+        for (const OstrelProbeWidget* probe : unitAt(unit)->probes) {
+            double intercept = 0.0;
+            double slope = 0.0;
+            probe->spectrumPlot->getCalibration(&intercept, &slope);
+            EXPECT_EQ(intercept, unit == 1 ? 2.0 : 0.0);
+            EXPECT_EQ(slope, unit == 1 ? 0.5 : 1.0);
+        }
+}
+
+} // namespace
