@@ -6,6 +6,7 @@
 #include "extfiledialog.h"
 #include "filenames.h"
 #include "messagebox.h"
+#include "savingdirs.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,17 +23,8 @@ const char* const widthWithScanKey = "preferences/probesetup/widthPHA";
 const char* const heightKey = "preferences/probesetup/height";
 const char* const channelCountKey = "preferences/probesetup/pha/numchannels";
 const char* const sweepCountKey = "preferences/probesetup/pha/numsweeps";
-const char* const devicesFolderKey = "default_saving_dirs/Devices";
-
 const char* const boldLineEdit = "QLineEdit { font-weight: bold; }";
 const char* const boldRedLineEdit = "QLineEdit { font-weight: bold; color: red;}";
-
-// The folder of the device settings files.
-QString devicesFolder()
-{
-    const QString fallback = QDir(QDir::homePath()).absoluteFilePath(QStringLiteral("Ostrel"));
-    return QSettings().value(QLatin1String(devicesFolderKey), fallback).toString();
-}
 
 // A probe's serial number as part of a file name: characters that could
 // lead the name into another folder or are not allowed in file names become
@@ -156,7 +148,7 @@ void OstrelProbeSetup::exportToFile()
         showError(tr("Device is not connected"));
         return;
     }
-    const QString folder = devicesFolder();
+    const QString folder = devicesSavingFolder();
     QString baseName = QStringLiteral("device-settings");
     QString serialNumber;
     if (probe.readSerialNumber(serialNumber) && !serialNumber.isEmpty())
@@ -198,7 +190,7 @@ void OstrelProbeSetup::loadFromFile()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setNameFilters({tr("Device settings file") + QStringLiteral(" (*.dev)")});
-    dialog.setDirectory(devicesFolder());
+    dialog.setDirectory(devicesSavingFolder());
     dialog.setLineEditVisible(true);
     dialog.setLineEditEnabled(true);
     dialog.setLineEditReadOnly(true);

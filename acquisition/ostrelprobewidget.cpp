@@ -10,6 +10,7 @@
 #include "ostrelspectrumplotwidget.h"
 #include "portletters.h"
 #include "probedevice.h"
+#include "savingdirs.h"
 
 #include <QAction>
 #include <QDir>
@@ -43,13 +44,6 @@ QFont fontOfSize(const QWidget* widget, int pointSize, int weight = QFont::Norma
     font.setPointSize(pointSize);
     font.setWeight(weight);
     return font;
-}
-
-QString devicesFolder()
-{
-    return QSettings()
-        .value(QStringLiteral("default_saving_dirs/Devices"), QDir::home().absoluteFilePath(QStringLiteral("Ostrel")))
-        .toString();
 }
 
 } // namespace
@@ -254,7 +248,7 @@ void OstrelProbeWidget::updateConfigurationsMenu()
 {
     configurationsMenu->clear();
 
-    const QDir folder(devicesFolder());
+    const QDir folder(devicesSavingFolder());
     QStringList paths;
     for (const QString& name :
          folder.entryList({QStringLiteral("*.dev")}, QDir::Files, QDir::Name | QDir::IgnoreCase))

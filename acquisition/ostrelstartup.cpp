@@ -8,11 +8,6 @@
 
 namespace OstrelStartup {
 
-QString defaultSavingFolder()
-{
-    return QDir::home().absoluteFilePath(QStringLiteral("Ostrel"));
-}
-
 void prepareApplication()
 {
     ApplicationSetup::initApplication(QLatin1String(applicationName));

@@ -12,8 +12,5 @@ namespace OstrelStartup {
 constexpr const char* applicationName = "Ostrel";
 
 void prepareApplication();
-// The folder "Ostrel" in the user's home folder, the saving folder unless
-// another is stored.
-QString defaultSavingFolder();
 
 } // namespace OstrelStartup

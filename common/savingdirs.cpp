@@ -23,3 +23,18 @@ bool setDefaultSavingDirs(const QString& baseFolder)
     }
     return allExist;
 }
+
+QString defaultSavingFolder()
+{
+    return QDir::home().absoluteFilePath(QStringLiteral("Ostrel"));
+}
+
+QString devicesSavingFolder()
+{
+    return QSettings().value(QStringLiteral("default_saving_dirs/Devices"), defaultSavingFolder()).toString();
+}
+
+QString spectraSavingFolder()
+{
+    return QSettings().value(QStringLiteral("default_saving_dirs/Spectra"), defaultSavingFolder()).toString();
+}

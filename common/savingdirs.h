@@ -11,3 +11,12 @@
 // unwritten while the other is still handled. Returns true when all three
 // folders exist at the end.
 bool setDefaultSavingDirs(const QString& baseFolder);
+
+// The folder "Ostrel" in the user's home folder: the saving folder of the
+// acquisition program, and the fallback of the two folders below.
+QString defaultSavingFolder();
+// The stored "default_saving_dirs/Devices" (device settings files) and
+// "default_saving_dirs/Spectra" (spectra files), each falling back to
+// defaultSavingFolder() when absent.
+QString devicesSavingFolder();
+QString spectraSavingFolder();

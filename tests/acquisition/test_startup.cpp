@@ -1,4 +1,5 @@
 #include "ostrelstartup.h"
+#include "savingdirs.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ TEST(Startup, FirstStartMakesTheSavingFoldersAndCheckLogDefaults)
     EXPECT_EQ(settings.value("default_saving_dirs/Spectra").toString(), home("Ostrel/Spectra"));
     EXPECT_EQ(settings.value("activateLogFile"), QVariant(false));
     EXPECT_EQ(settings.value("logFilename").toString(), "log_checks.txt");
-    EXPECT_EQ(OstrelStartup::defaultSavingFolder(), home("Ostrel"));
+    EXPECT_EQ(defaultSavingFolder(), home("Ostrel"));
 }
 
 TEST(Startup, StoredCheckLogSettingsSurvive)
