@@ -118,21 +118,21 @@ double GraphState::shownXFactor() const
     return xDataFactor;
 }
 
-TickSpec GraphState::xTickSpec() const
+TickStyle GraphState::xTickStyle() const
 {
-    TickSpec spec;
-    spec.precision = xAxis.precision;
-    spec.factor = shownXFactor();
-    spec.wholeSteps = xAxis.type == 0;
-    return spec;
+    TickStyle style;
+    style.precision = xAxis.precision;
+    style.factor = shownXFactor();
+    style.wholeSteps = xAxis.type == 0;
+    return style;
 }
 
-TickSpec GraphState::yTickSpec() const
+TickStyle GraphState::yTickStyle() const
 {
-    TickSpec spec;
-    spec.precision = yAxis.precision;
-    spec.wholeSteps = yAxis.type == 0;
-    return spec;
+    TickStyle style;
+    style.precision = yAxis.precision;
+    style.wholeSteps = yAxis.type == 0;
+    return style;
 }
 
 QFont GraphState::font() const

@@ -94,8 +94,8 @@ struct GraphState {
     AxisTransform xTransform() const;
     AxisTransform yTransform() const;
 
-    TickSpec xTickSpec() const;
-    TickSpec yTickSpec() const;
+    TickStyle xTickStyle() const;
+    TickStyle yTickStyle() const;
     // Divisor of the shown x values: the data factor on the time axis, else 1.
     double shownXFactor() const;
 

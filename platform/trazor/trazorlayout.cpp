@@ -49,7 +49,7 @@ PlotLayout computeLayout(const GraphState& graph, const QSize& size, const QFont
 
     // The y ticks depend only on the height; their labels set the left margin.
     QRect rect = dataRectFor(0, top, right, bottom, size);
-    layout.yTicks = makeTicks(yMapping(graph, rect), graph.yTickSpec(), lineHeight * 2.5, lineHeight * 0.5, height);
+    layout.yTicks = makeTicks(yMapping(graph, rect), graph.yTickStyle(), lineHeight * 2.5, lineHeight * 0.5, height);
     double widestYLabel = 0.0;
     for (const Tick& tick : layout.yTicks)
         widestYLabel = std::max(widestYLabel, width(tick.label));
@@ -58,7 +58,7 @@ PlotLayout computeLayout(const GraphState& graph, const QSize& size, const QFont
 
     layout.dataRect = dataRectFor(left, top, right, bottom, size);
     // Same rows as the guess, so the y ticks keep their pixels.
-    layout.xTicks = makeTicks(xMapping(graph, layout.dataRect), graph.xTickSpec(), lineHeight * 4.0, lineHeight, width);
+    layout.xTicks = makeTicks(xMapping(graph, layout.dataRect), graph.xTickStyle(), lineHeight * 4.0, lineHeight, width);
     return layout;
 }
 

@@ -39,17 +39,17 @@ int decimalsForStep(double step)
     return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, kMaxDecimals);
 }
 
-QString labelFor(double shownValue, double step, const TickSpec& spec)
+QString labelFor(double shownValue, double step, const TickStyle& style)
 {
-    if (spec.precision >= 0)
-        return QString::number(shownValue, 'f', std::min(spec.precision, kMaxDecimals));
+    if (style.precision >= 0)
+        return QString::number(shownValue, 'f', std::min(style.precision, kMaxDecimals));
     if (std::fabs(shownValue) >= 1e9)
         return QString::number(shownValue, 'g', 6);
     return QString::number(shownValue, 'f', decimalsForStep(step));
 }
 
 // Ticks at the multiples of step (in shown units) inside [low, high].
-QVector<Tick> multiplesOf(double step, double low, double high, const AxisMapping& mapping, const TickSpec& spec)
+QVector<Tick> multiplesOf(double step, double low, double high, const AxisMapping& mapping, const TickStyle& style)
 {
     QVector<Tick> ticks;
     const double first = std::ceil(low / step - 1e-9);
@@ -60,8 +60,8 @@ QVector<Tick> multiplesOf(double step, double low, double high, const AxisMappin
         double shown = k * step;
         if (std::fabs(shown) < step * 1e-6)
             shown = 0.0;
-        const double value = shown * spec.factor;
-        ticks.append({value, mapping.toPixel(value), labelFor(shown, step, spec)});
+        const double value = shown * style.factor;
+        ticks.append({value, mapping.toPixel(value), labelFor(shown, step, style)});
     }
     return ticks;
 }
@@ -96,33 +96,33 @@ QVector<Tick> thinned(QVector<Tick> ticks, double gap, const std::function<doubl
     return kept;
 }
 
-double firstStep(double span, double pixelLength, double minSpacing, const TickSpec& spec)
+double firstStep(double span, double pixelLength, double minSpacing, const TickStyle& style)
 {
     const double target = std::max(1.0, pixelLength / std::max(1.0, minSpacing));
     double step = niceStepAtLeast(span / target);
-    if (spec.wholeSteps)
+    if (style.wholeSteps)
         step = std::max(step, 1.0);
-    if (spec.precision >= 0)
-        step = std::max(step, niceStepAtLeast(std::pow(10.0, -std::min(spec.precision, kMaxDecimals))));
+    if (style.precision >= 0)
+        step = std::max(step, niceStepAtLeast(std::pow(10.0, -std::min(style.precision, kMaxDecimals))));
     return step;
 }
 
-QVector<Tick> linearTicks(const AxisMapping& mapping, const TickSpec& spec, double minSpacing, double gap,
+QVector<Tick> linearTicks(const AxisMapping& mapping, const TickStyle& style, double minSpacing, double gap,
                           const std::function<double(const QString&)>& labelExtent)
 {
     const AxisTransform& transform = mapping.transform();
-    const double a = transform.valueLow() / spec.factor;
-    const double b = transform.valueHigh() / spec.factor;
+    const double a = transform.valueLow() / style.factor;
+    const double b = transform.valueHigh() / style.factor;
     const double low = std::min(a, b);
     const double high = std::max(a, b);
     const double span = high - low;
     const double pixelLength = std::fabs(mapping.highPixel() - mapping.lowPixel());
     if (!(span > 0.0) || !std::isfinite(span))
         return {};
-    double step = firstStep(span, pixelLength, minSpacing, spec);
+    double step = firstStep(span, pixelLength, minSpacing, style);
     QVector<Tick> ticks;
     for (int attempt = 0; attempt < 12; ++attempt) {
-        ticks = multiplesOf(step, low, high, mapping, spec);
+        ticks = multiplesOf(step, low, high, mapping, style);
         if (labelsFit(ticks, gap, labelExtent))
             return ticks;
         step = nextNiceStep(step);
@@ -130,7 +130,7 @@ QVector<Tick> linearTicks(const AxisMapping& mapping, const TickSpec& spec, doub
     return thinned(ticks, gap, labelExtent);
 }
 
-QVector<Tick> logarithmicTicks(const AxisMapping& mapping, const TickSpec& spec, double minSpacing, double gap,
+QVector<Tick> logarithmicTicks(const AxisMapping& mapping, const TickStyle& style, double minSpacing, double gap,
                                const std::function<double(const QString&)>& labelExtent)
 {
     const AxisTransform& transform = mapping.transform();
@@ -155,11 +155,11 @@ QVector<Tick> logarithmicTicks(const AxisMapping& mapping, const TickSpec& spec,
             if (t < low - 1e-9 || t > high + 1e-9)
                 continue;
             const double value = std::pow(10.0, t);
-            ticks.append({value, mapping.transformedToPixel(t), formatAxisValue(value / spec.factor, -1)});
+            ticks.append({value, mapping.transformedToPixel(t), formatAxisValue(value / style.factor, -1)});
         }
     }
     if (ticks.size() < 2)
-        return linearTicks(mapping, spec, minSpacing, gap, labelExtent);
+        return linearTicks(mapping, style, minSpacing, gap, labelExtent);
     return thinned(ticks, gap, labelExtent);
 }
 
@@ -172,20 +172,20 @@ QString formatAxisValue(double shownValue, int precision)
     return QString::number(shownValue, 'g', 6);
 }
 
-QVector<Tick> makeTicks(const AxisMapping& mapping, const TickSpec& spec, double minSpacing, double gap,
+QVector<Tick> makeTicks(const AxisMapping& mapping, const TickStyle& style, double minSpacing, double gap,
                         const std::function<double(const QString&)>& labelExtent)
 {
     switch (mapping.transform().kind()) {
     case ScaleKind::Logarithmic:
-        return logarithmicTicks(mapping, spec, minSpacing, gap, labelExtent);
+        return logarithmicTicks(mapping, style, minSpacing, gap, labelExtent);
     case ScaleKind::SquareRoot:
         // Square-root pixels crowd toward the low end: thin the linear ticks.
-        return thinned(linearTicks(mapping, spec, minSpacing, gap, [](const QString&) { return 0.0; }), gap,
+        return thinned(linearTicks(mapping, style, minSpacing, gap, [](const QString&) { return 0.0; }), gap,
                        labelExtent);
     case ScaleKind::Linear:
         break;
     }
-    return linearTicks(mapping, spec, minSpacing, gap, labelExtent);
+    return linearTicks(mapping, style, minSpacing, gap, labelExtent);
 }
 
 } // namespace trazor

@@ -16,7 +16,7 @@ struct Tick {
 };
 
 // How an axis labels its ticks.
-struct TickSpec {
+struct TickStyle {
     int precision = -1;     // decimals; negative: chosen from the step
     double factor = 1.0;    // labels show value / factor
     bool wholeSteps = false; // ticks only at whole numbers (channels, counts)
@@ -30,7 +30,7 @@ QString formatAxisValue(double shownValue, int precision);
 // (decades on the logarithmic scale), at least minSpacing pixels apart and
 // with labels that do not overlap. labelExtent gives a label's size along the
 // axis; gap is the free space wanted between two labels.
-QVector<Tick> makeTicks(const AxisMapping& mapping, const TickSpec& spec, double minSpacing, double gap,
+QVector<Tick> makeTicks(const AxisMapping& mapping, const TickStyle& style, double minSpacing, double gap,
                         const std::function<double(const QString&)>& labelExtent);
 
 } // namespace trazor
