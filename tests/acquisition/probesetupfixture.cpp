@@ -2,6 +2,7 @@
 
 #include "extfiledialog.h"
 #include "recordingmessages.h"
+#include "simulatedunits.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -46,18 +47,8 @@ const char* const configuration = R"({
 
 void ProbeSetupTest::SetUp()
 {
-    std::string error;
-    ASSERT_TRUE(kovlink::control::loadConfiguration(configuration, &error)) << error;
     kovlink::control::useManualClock(0.0);
-    ASSERT_GE(FindDevicesEx(0, 0, 0), 1);
-    char name[256] = {};
-    char text[256] = {};
-    char serial[256] = {};
-    int type = 0;
-    ASSERT_EQ(GetDeviceInfo(0, name, sizeof name, text, sizeof text, serial, sizeof serial, &type), 0);
-    ASSERT_STREQ(serial, unitSerial);
-    ASSERT_EQ(OpenDevice(name, type, &handle), 0);
-    kovlink::control::clearCallLog();
+    ASSERT_TRUE(openFirstSimulatedUnit(configuration, unitSerial, &handle));
 }
 
 void ProbeSetupTest::TearDown()

@@ -1,5 +1,7 @@
 #include "simulatedprobe.h"
 
+#include "simulatedunits.h"
+
 namespace {
 
 const char* const configuration = R"({
@@ -26,17 +28,7 @@ const char* const configuration = R"({
 
 void SimulatedProbeTest::SetUp()
 {
-    std::string error;
-    ASSERT_TRUE(kovlink::control::loadConfiguration(configuration, &error)) << error;
-    ASSERT_GE(FindDevicesEx(0, 0, 0), 1);
-    char name[256] = {};
-    char text[256] = {};
-    char serial[256] = {};
-    int type = 0;
-    ASSERT_EQ(GetDeviceInfo(0, name, sizeof name, text, sizeof text, serial, sizeof serial, &type), 0);
-    ASSERT_STREQ(serial, unitSerial);
-    ASSERT_EQ(OpenDevice(name, type, &handle), 0);
-    kovlink::control::clearCallLog();
+    ASSERT_TRUE(openFirstSimulatedUnit(configuration, unitSerial, &handle));
 }
 
 void SimulatedProbeTest::TearDown()
