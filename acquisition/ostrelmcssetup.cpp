@@ -179,12 +179,7 @@ void OstrelMCSSetup::onSlaveToggled(bool checked)
 
 void OstrelMCSSetup::showInvalidValue(const QString& text)
 {
-    MessageRequest request;
-    request.icon = QMessageBox::Critical;
-    request.title = tr("Invalid value");
-    request.text = text;
-    request.buttons = QMessageBox::Ok;
-    Messages::show(this, request);
+    Messages::critical(this, text, QString(), tr("Invalid value"));
 }
 
 void OstrelMCSSetup::onOk()
