@@ -12,6 +12,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -285,12 +286,16 @@ public:
     }
     void appendData(const QByteArray& indent, const HeldDatum& datum)
     {
+        // "<DATA>" step " " count "</DATA>\n" at most 6 + 11 + 1 + 10 + 8 bytes.
+        char line[40];
+        char* end = line;
+        end = copy(end, "<DATA>", 6);
+        end = decimal(end, datum.step < 0, static_cast<quint64>(datum.step < 0 ? -qint64(datum.step) : datum.step));
+        *end++ = ' ';
+        end = decimal(end, false, datum.count);
+        end = copy(end, "</DATA>\n", 8);
         buffer.append(indent);
-        buffer.append("<DATA>", 6);
-        appendDecimal(datum.step < 0, static_cast<quint64>(datum.step < 0 ? -qint64(datum.step) : datum.step));
-        buffer.append(' ');
-        appendDecimal(false, datum.count);
-        buffer.append("</DATA>\n", 8);
+        buffer.append(line, static_cast<int>(end - line));
         if (buffer.size() >= bufferSize)
             flush();
     }
@@ -304,17 +309,24 @@ public:
     }
 
 private:
-    void appendDecimal(bool negative, quint64 value)
+    static char* copy(char* at, const char* text, int size)
     {
-        char digits[24];
-        int at = sizeof digits;
+        std::memcpy(at, text, static_cast<std::size_t>(size));
+        return at + size;
+    }
+    static char* decimal(char* at, bool negative, quint64 value)
+    {
+        char digits[20];
+        int count = 0;
         do {
-            digits[--at] = static_cast<char>('0' + value % 10);
+            digits[count++] = static_cast<char>('0' + value % 10);
             value /= 10;
         } while (value != 0);
         if (negative)
-            digits[--at] = '-';
-        buffer.append(digits + at, static_cast<int>(sizeof digits) - at);
+            *at++ = '-';
+        while (count > 0)
+            *at++ = digits[--count];
+        return at;
     }
 
     static constexpr int bufferSize = 1 << 20;
