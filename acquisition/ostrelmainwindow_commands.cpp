@@ -23,7 +23,8 @@ constexpr int statusReady = 0x2;
 constexpr int statusPaused = 0x4;
 constexpr int statusAcquiring = 0x1;
 
-// A failed power read is shown until the next tick could show it again.
+// A failed power read stays in the status bar for a few ticks; every tick
+// that fails shows it anew.
 constexpr int powerFailureMessageMs = 2000;
 
 } // namespace
