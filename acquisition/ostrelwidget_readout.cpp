@@ -41,8 +41,10 @@ bool OstrelWidget::readFinishedSteps(McsRecord& record, CheckLog& log)
                      + QString::number(result));
             return false;
         }
-        log.line(QStringLiteral("\t Read data DEF_VARNOK_PARAM_MCS_DATA: ") + recordWords(record));
-        log.line(QStringLiteral("\t current channel: ") + QString::number(record[KOVLINK_MCS_WORD_STEP]));
+        if (log.isOn()) {
+            log.line(QStringLiteral("\t Read data DEF_VARNOK_PARAM_MCS_DATA: ") + recordWords(record));
+            log.line(QStringLiteral("\t current channel: ") + QString::number(record[KOVLINK_MCS_WORD_STEP]));
+        }
         if (record[KOVLINK_MCS_WORD_PRESENT] <= 0) {
             log.line(QStringLiteral("\t\t (viData[0] <= 0) => MCS data not found..."));
             return true;
@@ -62,7 +64,8 @@ void OstrelWidget::readStepInProgress(McsRecord& record, CheckLog& log)
                  + QString::number(result));
         return;
     }
-    log.line(QStringLiteral("\t\t Read data DEF_VARNOK_PARAM_CURRENT_COUNTS: ") + recordWords(record));
+    if (log.isOn())
+        log.line(QStringLiteral("\t\t Read data DEF_VARNOK_PARAM_CURRENT_COUNTS: ") + recordWords(record));
     if (record[KOVLINK_MCS_WORD_PRESENT] <= 0)
         return;
     log.line(QStringLiteral("\t\t\t (viData[0] > 0) => CURRENT_COUNTS data found, reading..."));
