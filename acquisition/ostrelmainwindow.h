@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spectrafiledocument.h"
 #include "unitdiscovery.h"
 
 #include <QList>
@@ -82,9 +83,18 @@ public:
     void onCreateNewSpectrumFile();
     void onAutosaveTimeout();
 
-    // Spectra file.
+    // Spectra file. A save continues the current file (or the file named,
+    // when fileName is not empty; every caller passes an empty name) while it
+    // is usable and belongs to the units open now, else it starts a new one.
+    // It never shows a box: a failed write is shown in the status bar and the
+    // check log, and every point not written stays pending for the next save.
     void saveSpectrumFile(const QString& fileName);
+    // Makes, stores and returns the path of the next spectra file; creates
+    // no file. Two calls within a second give two names.
     QString newSpectrumFileName();
+    // True when the stored current file carries the unit string of the units
+    // open now, in its name and as the stored unit string.
+    bool currentFileMatchesUnits() const;
 
     void showAbout();
     void showCriticalMessage(const QString& text, const QString& informativeText);
@@ -104,6 +114,17 @@ private:
     void createTimers();
     void readSettings();
     void writeSettings();
+
+    // Spectra file.
+    QString unitString() const;
+    // Makes the document hold the file at path when it can be continued;
+    // false (with the reason in the status bar for a file that cannot be
+    // read) when a new file is to begin.
+    bool continueSpectraFile(const QString& path);
+    void writeSpectraBlocks(bool newFile);
+    void reportSpectraFileProblem(const QString& text);
+    // Every unit's finished steps and steps in progress into the plots.
+    void readOutAll();
 
     // Connection steps.
     void placeUnit(OstrelWidget* unit, bool atFront);
@@ -143,9 +164,12 @@ private:
     QTimer* autosaveTimer = nullptr;
     bool statusTimersWereActive = false;
     bool discoveryTimerWasActive = false;
-    // A status tick shows boxes (a failed power read); the tick that the
-    // status timer would start meanwhile is skipped.
-    bool updatingStatus = false;
+    // Whether the current unit acquired at the last status tick: a tick that
+    // finds it stopped then reads out and saves the end of the run.
+    bool currentUnitAcquired = false;
+
+    // The current spectra file as last read or written.
+    SpectraFileDocument spectraFile;
 
     QList<OstrelWidget*> units;
     // Serial numbers of units that could not be opened in this session; the

@@ -7,8 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +22,10 @@ const char* const shortViewChannelsKey = "preferences/spectrumplot/shortViewNumC
 constexpr int statusReady = 0x2;
 constexpr int statusPaused = 0x4;
 constexpr int statusAcquiring = 0x1;
+
+// A failed power read stays in the status bar for a few ticks; every tick
+// that fails shows it anew.
+constexpr int powerFailureMessageMs = 2000;
 
 } // namespace
 
@@ -68,26 +72,26 @@ void OstrelMainWindow::setViewActionsEnabled(bool on)
     axisXButton->setEnabled(on);
 }
 
+void OstrelMainWindow::readOutAll()
+{
+    for (OstrelWidget* unit : units)
+        unit->updateAll();
+}
+
 void OstrelMainWindow::updateStatus()
 {
-    // A box of this tick runs an event loop in which the status timer fires
-    // again; that tick is skipped rather than stacking box on box.
-    if (updatingStatus)
-        return;
-    const QScopedValueRollback<bool> guard(updatingStatus, true);
-
     OstrelWidget* unit = currentUnit();
     setViewActionsEnabled(unit != nullptr);
     if (!unit)
         return;
 
     gridsAction->setChecked(QSettings().value(QLatin1String(gridsKey), false).toBool());
-    for (OstrelWidget* each : units)
-        each->updateAll();
+    readOutAll();
 
     connectedLabel->setText(tr("Connected to") + QLatin1Char(' ') + unit->title());
 
-    switch (unit->readScaPower()) {
+    // Read without a box: a failure would otherwise show one box per tick.
+    switch (unit->readScaPowerQuietly()) {
     case 2:
         powerOnAction->setEnabled(true);
         powerOffAction->setEnabled(false);
@@ -99,6 +103,8 @@ void OstrelMainWindow::updateStatus()
         refreshAction->setEnabled(true);
         break;
     default:
+        statusBar()->showMessage(unit->title() + QStringLiteral(": ") + tr("Failed to read SCA power status"),
+                                 powerFailureMessageMs);
         break;
     }
 
@@ -118,6 +124,8 @@ void OstrelMainWindow::updateStatus()
     else
         statusLabel->setText(tr("Failed to get Acquisition Status"));
     const bool acquiring = statusRead && status != 0;
+    const bool runEnded = currentUnitAcquired && statusRead && status == 0;
+    currentUnitAcquired = acquiring;
     statusTimersWereActive = acquiring;
     if (acquiring) {
         if (!statusTimer->isActive())
@@ -130,6 +138,13 @@ void OstrelMainWindow::updateStatus()
     }
     startAction->setEnabled(!acquiring);
     stopAction->setEnabled(acquiring);
+
+    // A run that ended by itself: its last steps reach the file now, with
+    // the timers already stopped.
+    if (runEnded) {
+        readOutAll();
+        saveSpectrumFile(QString());
+    }
 }
 
 QString OstrelMainWindow::acquisitionStatusText(int status)
@@ -154,14 +169,21 @@ void OstrelMainWindow::startAll()
 
 void OstrelMainWindow::stopAll()
 {
-    saveSpectrumFile(QString());
+    // Stopped first, so that what the units still hold is read out and
+    // saved: the last steps of the run reach the file.
     for (OstrelWidget* unit : units)
         unit->stopAcquisition();
+    readOutAll();
+    saveSpectrumFile(QString());
+    currentUnitAcquired = false;
     updateStatus();
 }
 
 void OstrelMainWindow::clearAll()
 {
+    // The data up to now go to the current file before the units are
+    // emptied; what follows goes to a new one.
+    readOutAll();
     saveSpectrumFile(QString());
     newSpectrumFileName();
     for (OstrelWidget* unit : units)
@@ -279,15 +301,4 @@ void OstrelMainWindow::onCreateNewSpectrumFile()
 void OstrelMainWindow::onAutosaveTimeout()
 {
     saveSpectrumFile(QString());
-}
-
-void OstrelMainWindow::saveSpectrumFile(const QString& /*fileName*/)
-{
-    // The spectra-file save goes here: with the timers paused, each unit's and probe's new data appended to the file.
-}
-
-QString OstrelMainWindow::newSpectrumFileName()
-{
-    // The naming of the next spectra file goes here: the path is made, stored and returned.
-    return QString();
 }

@@ -152,8 +152,12 @@ void OstrelMainWindow::applyStoredShortView()
 void OstrelMainWindow::disconnectAll()
 {
     statusTimersWereActive = false;
+    currentUnitAcquired = false;
     statusTimer->stop();
     autosaveTimer->stop();
+    // What the units hold since the last tick is read out and saved before
+    // they are closed.
+    readOutAll();
     saveSpectrumFile(QString());
 
     {

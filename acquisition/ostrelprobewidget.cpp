@@ -11,6 +11,8 @@
 #include "portletters.h"
 #include "probedevice.h"
 #include "savingdirs.h"
+#include "spectrafiledocument.h"
+#include "spectrafilenames.h"
 
 #include <QAction>
 #include <QDir>
@@ -213,6 +215,40 @@ void OstrelProbeWidget::setActionsEnabled(bool on)
     setAction->setEnabled(on);
     calibrationAction->setEnabled(on);
     configurationsButton->setEnabled(on);
+}
+
+void OstrelProbeWidget::writeXml(QDomDocument document, QDomElement unitBlock, SpectraFileDocument* file)
+{
+    const bool hasCounts = spectrumPlot->hasPendingCounts();
+    if (state == connectedState && !hasCounts)
+        refreshProbeInfo();
+    if (!hasCounts)
+        return;
+    if (state != connectedState)
+        refreshProbeInfo();
+    if (unitBlock.isNull())
+        return;
+
+    const QString name = SpectraFileNames::probeBlockName(serialNumber);
+    QDomElement block = unitBlock.firstChildElement(name);
+    if (block.isNull()) {
+        block = document.createElement(name);
+        unitBlock.appendChild(block);
+    }
+    if (block.firstChildElement(QStringLiteral("DEVICE")).isNull()) {
+        QDomElement device = document.createElement(QStringLiteral("DEVICE"));
+        block.appendChild(device);
+        // Left empty for good when the probe cannot be reached now.
+        ProbeDevice probe;
+        if (probe.attach(deviceHandle, portIndex)) {
+            probe.writeDeviceBlock(document, device, true);
+            probe.detach();
+        }
+    }
+    if (file)
+        file->exposeDataFrom(block.firstChildElement(QStringLiteral("SPECTRUM")),
+                             spectrumPlot->pendingPoints().firstStep());
+    spectrumPlot->writeXml(document, block);
 }
 
 void OstrelProbeWidget::openCalibration()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDomDocument>
+#include <QDomElement>
 #include <QString>
 #include <QWidget>
 
 class OstrelSpectrumPlotWidget;
 class ProbeDevice;
+class SpectraFileDocument;
 class QAction;
 class QLabel;
 class QToolBar;
@@ -50,6 +53,14 @@ public:
     // Seconds per MCS step, for the plot's time axis from its next redraw on.
     void setDwellTime(double seconds);
     void setActionsEnabled(bool on);
+    // The probe block of the spectra file under the unit block ("PROBE_" +
+    // serial), when the plot has a count other than 0 pending: found or
+    // appended, with the device block read from the probe once, and the
+    // plot's calibration and points. A probe that is not known as connected
+    // is identified again first; a connected one without such counts is
+    // only identified again. file is the compact document the DOM belongs
+    // to, or none for a DOM that holds all its nodes.
+    void writeXml(QDomDocument document, QDomElement unitBlock, SpectraFileDocument* file = nullptr);
 
     OstrelSpectrumPlotWidget* spectrumPlot = nullptr;
     int deviceHandle = 0; // the unit's handle, written by the unit after opening it

@@ -7,6 +7,7 @@
 #include "ostrelprobewidget.h"
 #include "ostrelspectrumplotwidget.h"
 #include "portletters.h"
+#include "spectrafilenames.h"
 
 #include <QApplication>
 #include <QColor>
@@ -217,11 +218,17 @@ int OstrelWidget::readSlaveMode(bool* slave)
 
 int OstrelWidget::readScaPower()
 {
-    std::uint32_t power = 0;
-    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0) {
+    const int power = readScaPowerQuietly();
+    if (power == 0)
         showError(tr("Failed to read SCA power status"));
+    return power;
+}
+
+int OstrelWidget::readScaPowerQuietly()
+{
+    std::uint32_t power = 0;
+    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0)
         return 0;
-    }
     return power == 0 ? 2 : 1;
 }
 
@@ -359,9 +366,43 @@ int OstrelWidget::readDwellAndSteps(float* dwellSeconds, unsigned* steps)
     return result;
 }
 
-void OstrelWidget::updateAll()
+void OstrelWidget::writeXml(QDomDocument document, QDomElement root, SpectraFileDocument* file)
 {
-    // The read-out cycle goes here: up to 512 finished MCS records, then the step in progress, into the plots; the check log.
+    if (root.isNull())
+        return;
+    const QString name = SpectraFileNames::unitBlockName(serialNumber);
+    QDomElement block = root.firstChildElement(name);
+    if (block.isNull()) {
+        block = document.createElement(name);
+        root.appendChild(block);
+    }
+    if (block.firstChildElement(QStringLiteral("SETTINGS")).isNull())
+        writeSettingsBlock(document, block);
+    for (OstrelProbeWidget* probe : probes)
+        probe->writeXml(document, block, file);
+}
+
+// SETTINGS with DWELL, MAXSTEPS and MASTER as the unit holds them now; an
+// element whose value cannot be read stays without text.
+void OstrelWidget::writeSettingsBlock(QDomDocument& document, QDomElement& unitBlock)
+{
+    QDomElement settings = document.createElement(QStringLiteral("SETTINGS"));
+    unitBlock.appendChild(settings);
+    const auto add = [&](const char* tag, bool known, const QString& text) {
+        QDomElement element = document.createElement(QLatin1String(tag));
+        if (known)
+            element.appendChild(document.createTextNode(text));
+        settings.appendChild(element);
+    };
+    float dwell = 0.0f;
+    const bool dwellRead = DeviceParameters::readFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, dwell) == 0;
+    add("DWELL", dwellRead, QString::number(static_cast<double>(dwell), 'f', 6));
+    std::uint32_t steps = 0;
+    const bool stepsRead = DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_MAX_STEPS, steps) == 0;
+    add("MAXSTEPS", stepsRead, QString::number(steps));
+    bool slave = false;
+    const bool modeRead = readSlaveMode(&slave) == 0;
+    add("MASTER", modeRead, QLatin1String(slave ? "0" : "1"));
 }
 
 void OstrelWidget::setShortView(bool on, int channels)

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QDomDocument>
+#include <QDomElement>
 #include <QString>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+class CheckLog;
 class OstrelProbeWidget;
+class SpectraFileDocument;
 
 // One acquisition unit, shown as one tab of the main window: its device
 // handle, serial number and unit name, its six probe panels in a 2 x 3 grid,
@@ -35,6 +41,8 @@ public:
     int readSlaveMode(bool* slave);
     // 1 power on, 2 power off, 0 when the read failed (after a box).
     int readScaPower();
+    // The same without a box, for the status tick.
+    int readScaPowerQuietly();
     void setScaPower(bool on);
     void refreshProbes();
     // The status word read after the start, or -1 when the start did not
@@ -48,9 +56,16 @@ public:
     bool mcsSetup();
     void setDwellAndSteps(float dwellSeconds, unsigned steps);
     int readDwellAndSteps(float* dwellSeconds, unsigned* steps);
-    // Moves this unit's finished MCS steps and the step in progress into the
-    // plots (and the check log when it is on).
+    // Moves up to 512 of this unit's finished MCS steps and then (unless
+    // that many were waiting) the step in progress into the plots, tracing
+    // every read in the check log when it is on. Never shows a box: a failed
+    // read ends the call.
     void updateAll();
+    // The unit block of the spectra file under root ("VARNOK_" + serial),
+    // found or appended, with its SETTINGS written once, and the probe
+    // blocks of its ports. file is the compact document the DOM belongs to,
+    // or none for a DOM that holds all its nodes.
+    void writeXml(QDomDocument document, QDomElement root, SpectraFileDocument* file = nullptr);
     void showError(const QString& text);
 
     void setShortView(bool on, int channels);
@@ -72,6 +87,9 @@ public:
     using PowerSettleWait = std::function<void()>;
     static void setPowerSettleWait(PowerSettleWait wait);
 
+    // Finished records that one read-out takes at most.
+    static constexpr int maxRecordsPerUpdate = 512;
+
     const int unitIndex;
     const int probeCount = 6;
     int deviceHandle = 0;
@@ -83,6 +101,15 @@ signals:
     void setTimerOnMW(bool bON);
 
 private:
+    using McsRecord = std::array<std::int32_t, 9>;
+    // The finished steps of one call; true when the step in progress is to
+    // be read after them.
+    bool readFinishedSteps(McsRecord& record, CheckLog& log);
+    void readStepInProgress(McsRecord& record, CheckLog& log);
+    // Hands the counts of a record to the plots; indent leads the lines.
+    void feedPlots(const McsRecord& record, CheckLog& log, const QString& indent);
+    void writeSettingsBlock(QDomDocument& document, QDomElement& unitBlock);
+
     void buildProbeWidgets();
     void showOnlyProbe(int index, bool full);
     void resetProbes(bool slave);

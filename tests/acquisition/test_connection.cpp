@@ -4,7 +4,11 @@
 #include "ostrelprobewidget.h"
 #include "ostrelspectrumplotwidget.h"
 #include "recordingmessages.h"
+#include "savingdirs.h"
 #include "testenvironment.h"
+
+#include <QFile>
+#include <QSettings>
 
 #include <QTabBar>
 
@@ -229,6 +233,23 @@ TEST_F(Connection, LookingForGoesOnAfterASearchThatConnected)
     window->disconnectAll();
     action("&Connect")->trigger();
     EXPECT_FALSE(timer("discoveryTimer")->isActive());
+}
+
+TEST_F(Connection, ASearchWhileAcquiringSavesTheDataAndEveryTimerGoesOn)
+{
+    ASSERT_TRUE(setDefaultSavingDirs(defaultSavingFolder()));
+    SimulatedUnit later{"1702", "slave", true};
+    later.unplugged = true;
+    loadUnits({{"1701", "master", true}, later});
+    action("&Connect")->trigger();
+    action("&Looking for")->setChecked(true);
+    action("&Start all")->trigger();
+    window->connectedUnits().first()->probes[0]->spectrumPlot->addDataPoint(0, 5);
+    kovlink::control::plugUnit("1702");
+    EXPECT_EQ(window->lookForDevices(), 1);
+    EXPECT_EQ(unitSerials(), (QStringList{"1701", "1702"}));
+    EXPECT_TRUE(QFile::exists(QSettings().value("data/spectrum/currentFilename").toString()));
+    EXPECT_EQ(runningTimers(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(Connection, DisconnectClosesEveryUnitAndResetsTheWindow)

@@ -204,8 +204,9 @@ TEST_F(MainWindow, StatusWordsAndPolling)
         const char* text;
         bool polling;
     };
-    const Case cases[] = {{0, "Stopped", false}, {1, "Acquiring", true}, {3, "Ready", true},
-                          {5, "Paused", true},  {8, "Unknown", true},   {0, "Stopped", false}};
+    const Case cases[] = {{0, "Stopped", false}, {1, "Acquiring", true}, {2, "Ready", true},
+                          {3, "Ready", true},    {4, "Paused", true},    {5, "Paused", true},
+                          {8, "Unknown", true},  {0, "Stopped", false}};
     connectUnits();
     for (const Case& c : cases) {
         kovlink::control::overrideAcquisitionStatus("1701", c.status);
@@ -233,7 +234,7 @@ TEST_F(MainWindow, OnlyTheCurrentUnitDecidesThePolling)
     EXPECT_TRUE(timer("autosaveTimer")->isActive());
 }
 
-TEST_F(MainWindow, StatusReadFailuresShowInTheLabels)
+TEST_F(MainWindow, StatusReadFailuresShowInTheStatusBarWithoutABox)
 {
     connectUnits();
     kovlink::control::overrideAcquisitionStatus("1701", 1);
@@ -248,42 +249,27 @@ TEST_F(MainWindow, StatusReadFailuresShowInTheLabels)
     EXPECT_TRUE(action("&Start all")->isEnabled());
     EXPECT_FALSE(action("St&op all")->isEnabled());
     EXPECT_FALSE(timer("statusTimer")->isActive());
-    // The power actions stay as they were.
+    EXPECT_FALSE(timer("autosaveTimer")->isActive());
+    // The power actions stay as they were; the failed power read is shown
+    // in the status bar only.
     EXPECT_TRUE(action("Power O&FF")->isEnabled());
     EXPECT_FALSE(action("Power O&N")->isEnabled());
-    EXPECT_EQ(boxes(), QStringList{"LEFT VARNOK SN: 1701 | Failed to read SCA power status"});
+    EXPECT_EQ(window->statusBar()->currentMessage(), "LEFT VARNOK SN: 1701: Failed to read SCA power status");
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
-// Shows the box and, as the event loop of a real box would, lets the status
-// timer fire while it is open (a few times at most).
-class TimerFiringMessages final : public MessagePresenter {
-public:
-    explicit TimerFiringMessages(QTimer* timer) : timer_(timer) {}
-    QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override
-    {
-        TestEnvironment::messages().present(parent, request);
-        if (++depth_ < 4)
-            QMetaObject::invokeMethod(timer_, "timeout", Qt::DirectConnection);
-        --depth_;
-        return QMessageBox::Ok;
-    }
-
-private:
-    QTimer* timer_;
-    int depth_ = 0;
-};
-
-TEST_F(MainWindow, AStatusTickDoesNotStackBoxesWhileOneIsOpen)
+TEST_F(MainWindow, AFailingPowerReadNeitherStacksBoxesNorStopsThePolling)
 {
     connectUnits();
     kovlink::control::overrideAcquisitionStatus("1701", 1);
     window->updateStatus();
-    TimerFiringMessages presenter(timer("statusTimer"));
-    Messages::setPresenter(&presenter);
     refuse("GetParam", DEF_VARNOK_PARAM_SCA_POWER, "1701");
-    QMetaObject::invokeMethod(timer("statusTimer"), "timeout", Qt::DirectConnection);
-    Messages::setPresenter(&TestEnvironment::messages());
-    EXPECT_EQ(boxes(), QStringList{"LEFT VARNOK SN: 1701 | Failed to read SCA power status"});
+    for (int tick = 0; tick < 4; ++tick)
+        QMetaObject::invokeMethod(timer("statusTimer"), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_TRUE(timer("statusTimer")->isActive());
+    EXPECT_TRUE(timer("autosaveTimer")->isActive());
+    EXPECT_EQ(label("statusLabel"), "Acquiring");
 }
 
 TEST_F(MainWindow, PowerSwitchesEveryUnitAndIdentifiesTheProbes)
@@ -359,8 +345,11 @@ TEST_F(MainWindow, CancelledMcsSetupChangesNothingAndResumesTheTimers)
     });
     action("&MCS Setup")->trigger();
     EXPECT_TRUE(pausedDuringDialog);
-    EXPECT_TRUE(writesOn(unitAt(0)->deviceHandle).empty());
-    EXPECT_TRUE(writesOn(unitAt(1)->deviceHandle).empty());
+    // The save before the dialog identifies the probes again (port
+    // selections); nothing else is written.
+    for (int unit = 0; unit < 2; ++unit)
+        for (const auto& write : writesOn(unitAt(unit)->deviceHandle))
+            EXPECT_EQ(write.first, DEF_VARNOK_PARAM_PORT) << unit;
     EXPECT_TRUE(timer("statusTimer")->isActive());
     EXPECT_TRUE(timer("autosaveTimer")->isActive());
 }

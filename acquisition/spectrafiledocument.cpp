@@ -1,0 +1,528 @@
+#include "spectrafiledocument.h"
+
+#include "spectrafilepart.h"
+
+#include <QDomComment>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QUuid>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using HeldDatum = SpectraFileDocument::HeldDatum;
+
+const QString rootTag = QStringLiteral("OSTREL");
+const QString spectrumTag = QStringLiteral("SPECTRUM");
+const QString dataTag = QStringLiteral("DATA");
+const char* const declaration = "<?xml version='1.0' encoding='utf-8'?>\n";
+constexpr int indentation = 4;
+
+// Depths of the elements, the root at 0: a probe block's SPECTRUM is at 3,
+// its DATA at 4.
+constexpr int spectrumDepth = 3;
+
+// Reads a decimal number of at most maxDigits digits without a sign or
+// leading zeros (so it is written back the same way) from text[*at].
+bool readDigits(const QChar* text, int size, int* at, int maxDigits, quint64* value)
+{
+    const int first = *at;
+    quint64 number = 0;
+    while (*at < size && *at - first < maxDigits && text[*at] >= QLatin1Char('0') && text[*at] <= QLatin1Char('9'))
+        number = number * 10 + static_cast<quint64>(text[(*at)++].unicode() - '0');
+    const int digits = *at - first;
+    if (digits == 0 || (digits > 1 && text[first] == QLatin1Char('0')))
+        return false;
+    *value = number;
+    return true;
+}
+
+// The datum of a DATA text when the text is exactly what writing the datum
+// gives ("%1 %2" of an int step and an unsigned 32-bit count).
+bool parseHeldText(const QChar* text, int size, HeldDatum* datum)
+{
+    int at = 0;
+    const bool negative = size > 0 && text[0] == QLatin1Char('-');
+    if (negative)
+        ++at;
+    quint64 step = 0;
+    quint64 count = 0;
+    if (!readDigits(text, size, &at, 10, &step) || (negative && step == 0)
+        || step > (negative ? 2147483648ull : 2147483647ull))
+        return false;
+    if (at >= size || text[at] != QLatin1Char(' '))
+        return false;
+    ++at;
+    if (!readDigits(text, size, &at, 10, &count) || count > 4294967295ull || at != size)
+        return false;
+    datum->step = static_cast<qint32>(negative ? -static_cast<qint64>(step) : static_cast<qint64>(step));
+    datum->count = static_cast<quint32>(count);
+    return true;
+}
+
+QString heldText(const HeldDatum& datum)
+{
+    return QString::number(datum.step) + QLatin1Char(' ') + QString::number(datum.count);
+}
+
+QDomElement dataElement(QDomDocument& document, const HeldDatum& datum)
+{
+    QDomElement data = document.createElement(dataTag);
+    data.appendChild(document.createTextNode(heldText(datum)));
+    return data;
+}
+
+bool isDataElement(const QDomNode& node)
+{
+    return node.isElement() && node.toElement().tagName() == dataTag;
+}
+
+// A DATA element that can be held: no attributes, one text node, and a text
+// that reads back as it is.
+bool holdable(const QDomNode& node, HeldDatum* datum)
+{
+    if (!isDataElement(node) || node.hasAttributes())
+        return false;
+    const QDomNode text = node.firstChild();
+    if (text.isNull() || text.nodeType() != QDomNode::TextNode || text != node.lastChild())
+        return false;
+    const QString value = text.nodeValue();
+    return parseHeldText(value.constData(), value.size(), datum);
+}
+
+// Calls f for every SPECTRUM of a probe block.
+template <typename F>
+void forEachProbeSpectrum(const QDomElement& root, F&& f)
+{
+    for (QDomElement unit = root.firstChildElement(); !unit.isNull(); unit = unit.nextSiblingElement())
+        for (QDomElement probe = unit.firstChildElement(); !probe.isNull(); probe = probe.nextSiblingElement())
+            for (QDomElement spectrum = probe.firstChildElement(spectrumTag); !spectrum.isNull();
+                 spectrum = spectrum.nextSiblingElement(spectrumTag))
+                f(spectrum);
+}
+
+bool isBlank(const QString& text)
+{
+    for (const QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            return false;
+    return true;
+}
+
+// Leaves the text under parent as reading the written file back gives it:
+// adjacent text nodes become one, and text of blanks only (an empty text
+// included) goes.
+void settleText(QDomNode parent)
+{
+    QDomNode child = parent.firstChild();
+    while (!child.isNull()) {
+        if (child.nodeType() != QDomNode::TextNode) {
+            if (child.isElement())
+                settleText(child);
+            child = child.nextSibling();
+            continue;
+        }
+        QString text = child.nodeValue();
+        QDomNode next = child.nextSibling();
+        while (!next.isNull() && next.nodeType() == QDomNode::TextNode) {
+            text += next.nodeValue();
+            const QDomNode merged = next;
+            next = next.nextSibling();
+            parent.removeChild(merged);
+        }
+        if (isBlank(text))
+            parent.removeChild(child);
+        else if (text.size() != child.nodeValue().size())
+            child.setNodeValue(text);
+        child = next;
+    }
+}
+
+// Reads a spectra file in one pass and writes it again without the DATA
+// elements to be held, which it collects, one list per probe SPECTRUM in
+// document order. What it writes parses into the same nodes as the file
+// less those DATA (the XML declaration aside).
+class HoldingReader {
+public:
+    explicit HoldingReader(QIODevice* device) : reader(device), writer(&rest)
+    {
+        reader.setNamespaceProcessing(false);
+    }
+
+    SpectraFileDocument::LoadResult run();
+
+    QByteArray rest;
+    std::vector<std::vector<HeldDatum>> spectraData;
+
+private:
+    bool readHeldDatum(HeldDatum* datum);
+    void endRun();
+
+    QXmlStreamReader reader;
+    QXmlStreamWriter writer;
+    int depth = 0; // open elements
+    // Inside a probe SPECTRUM, still in the run of DATA it begins with.
+    bool inRun = false;
+    // The DATA last read in the run: held when another DATA follows it,
+    // written as an element when the run ends.
+    bool hasLast = false;
+    HeldDatum last{};
+};
+
+SpectraFileDocument::LoadResult HoldingReader::run()
+{
+    using LoadResult = SpectraFileDocument::LoadResult;
+    bool tokenRead = false; // the reader stands at a token not handled yet
+    for (;;) {
+        if (!tokenRead)
+            reader.readNext();
+        tokenRead = false;
+        if (reader.hasError())
+            return LoadResult::NotWellFormed;
+        const bool inSpectrumRun = inRun && depth == spectrumDepth + 1;
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartDocument:
+            continue; // the declaration is written anew at every save
+        case QXmlStreamReader::EndDocument:
+            return LoadResult::Loaded;
+        case QXmlStreamReader::StartElement:
+            if (depth == 0 && reader.qualifiedName() != rootTag)
+                return LoadResult::ForeignRoot;
+            if (inSpectrumRun) {
+                if (reader.qualifiedName() == dataTag) {
+                    if (hasLast)
+                        spectraData.back().push_back(last);
+                    hasLast = readHeldDatum(&last);
+                    if (!hasLast) {
+                        // Written as an element, which ends the run; the
+                        // reader stands at what follows its start.
+                        inRun = false;
+                        ++depth;
+                        tokenRead = true;
+                    }
+                    continue;
+                }
+                endRun();
+            }
+            writer.writeCurrentToken(reader);
+            if (depth == spectrumDepth && reader.qualifiedName() == spectrumTag) {
+                inRun = true;
+                spectraData.emplace_back();
+            }
+            ++depth;
+            continue;
+        case QXmlStreamReader::Characters:
+            if (inSpectrumRun) {
+                if (reader.isWhitespace())
+                    continue; // the DOM keeps no blank text
+                endRun();
+            }
+            writer.writeCurrentToken(reader);
+            continue;
+        case QXmlStreamReader::EndElement:
+            if (inSpectrumRun)
+                endRun();
+            --depth;
+            writer.writeCurrentToken(reader);
+            continue;
+        default: // comments, processing instructions, document type, entity references
+            if (inSpectrumRun)
+                endRun();
+            writer.writeCurrentToken(reader);
+            continue;
+        }
+    }
+}
+
+// At the start of a DATA element in the run: reads it through when it can be
+// held. Otherwise writes its start (and its text, when that came first) and
+// leaves the reader at the next token not handled yet.
+bool HoldingReader::readHeldDatum(HeldDatum* datum)
+{
+    if (!reader.attributes().isEmpty() || !reader.namespaceDeclarations().isEmpty()) {
+        writer.writeCurrentToken(reader);
+        reader.readNext();
+        return false;
+    }
+    reader.readNext();
+    if (reader.tokenType() == QXmlStreamReader::Characters && !reader.isCDATA()) {
+        const QString text = reader.text().toString();
+        reader.readNext();
+        if (reader.tokenType() == QXmlStreamReader::EndElement && parseHeldText(text.constData(), text.size(), datum))
+            return true;
+        writer.writeStartElement(dataTag);
+        writer.writeCharacters(text);
+        return false;
+    }
+    writer.writeStartElement(dataTag);
+    return false;
+}
+
+void HoldingReader::endRun()
+{
+    if (hasLast)
+        writer.writeTextElement(dataTag, heldText(last));
+    hasLast = false;
+    inRun = false;
+}
+
+// Output into a file through a buffer of about a megabyte, with the numbers
+// of DATA formatted in place.
+class BufferedOutput {
+public:
+    explicit BufferedOutput(QIODevice* device) : device(device) { buffer.reserve(bufferSize + 4096); }
+
+    void append(const char* data, int size)
+    {
+        buffer.append(data, size);
+        if (buffer.size() >= bufferSize)
+            flush();
+    }
+    void appendData(const QByteArray& indent, const HeldDatum& datum)
+    {
+        // "<DATA>" step " " count "</DATA>\n" at most 6 + 11 + 1 + 10 + 8 bytes.
+        char line[40];
+        char* end = line;
+        end = copy(end, "<DATA>", 6);
+        end = decimal(end, datum.step < 0, static_cast<quint64>(datum.step < 0 ? -qint64(datum.step) : datum.step));
+        *end++ = ' ';
+        end = decimal(end, false, datum.count);
+        end = copy(end, "</DATA>\n", 8);
+        buffer.append(indent);
+        buffer.append(line, static_cast<int>(end - line));
+        if (buffer.size() >= bufferSize)
+            flush();
+    }
+    // False when the device refused bytes.
+    bool flush()
+    {
+        if (ok && !buffer.isEmpty())
+            ok = device->write(buffer) == buffer.size();
+        buffer.resize(0);
+        return ok;
+    }
+
+private:
+    static char* copy(char* at, const char* text, int size)
+    {
+        std::memcpy(at, text, static_cast<std::size_t>(size));
+        return at + size;
+    }
+    static char* decimal(char* at, bool negative, quint64 value)
+    {
+        char digits[20];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        if (negative)
+            *at++ = '-';
+        while (count > 0)
+            *at++ = digits[--count];
+        return at;
+    }
+
+    static constexpr int bufferSize = 1 << 20;
+    QIODevice* device;
+    QByteArray buffer;
+    bool ok = true;
+};
+
+} // namespace
+
+SpectraFileDocument::LoadResult SpectraFileDocument::load(const QString& path)
+{
+    clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadResult::NotReadable;
+    HoldingReader reader(&file);
+    const LoadResult result = reader.run();
+    if (result != LoadResult::Loaded)
+        return result;
+
+    QDomDocument parsed;
+    if (!parsed.setContent(reader.rest))
+        return LoadResult::NotWellFormed;
+    std::vector<QDomElement> spectra;
+    forEachProbeSpectrum(parsed.documentElement(), [&spectra](const QDomElement& spectrum) { spectra.push_back(spectrum); });
+    if (spectra.size() != reader.spectraData.size())
+        return LoadResult::NotWellFormed;
+
+    document = parsed;
+    for (std::size_t i = 0; i < spectra.size(); ++i)
+        if (!reader.spectraData[i].empty())
+            held.push_back(HeldData{spectra[i], std::move(reader.spectraData[i])});
+    rememberFile(path);
+    return LoadResult::Loaded;
+}
+
+void SpectraFileDocument::clear()
+{
+    document = QDomDocument();
+    held.clear();
+    filePath.clear();
+    fileSize = -1;
+    fileModified = QDateTime();
+}
+
+QDomElement SpectraFileDocument::root()
+{
+    QDomElement element = document.documentElement();
+    if (element.isNull()) {
+        element = document.createElement(rootTag);
+        document.appendChild(element);
+    }
+    return element;
+}
+
+SpectraFileDocument::HeldData& SpectraFileDocument::heldDataOf(const QDomElement& spectrum)
+{
+    const auto found =
+        std::find_if(held.begin(), held.end(), [&spectrum](const HeldData& each) { return each.spectrum == spectrum; });
+    if (found != held.end())
+        return *found;
+    held.push_back(HeldData{spectrum, {}});
+    return held.back();
+}
+
+void SpectraFileDocument::exposeDataFrom(const QDomElement& spectrum, int firstStep)
+{
+    if (spectrum.isNull())
+        return;
+    const auto found =
+        std::find_if(held.begin(), held.end(), [&spectrum](const HeldData& each) { return each.spectrum == spectrum; });
+    if (found == held.end() || found->data.empty())
+        return;
+    // The merge walks back from the last DATA while the steps are at least
+    // firstStep; it reaches the held DATA only when it passes every node.
+    for (QDomElement data = spectrum.lastChildElement(dataTag); !data.isNull();
+         data = data.previousSiblingElement(dataTag))
+        if (SpectraFilePart::stepOf(data) < firstStep)
+            return;
+    std::vector<HeldDatum>& data = found->data;
+    std::size_t kept = data.size();
+    while (kept > 0 && data[kept - 1].step >= firstStep)
+        --kept;
+    const QDomNode front = spectrum.firstChild();
+    QDomElement parent = spectrum;
+    for (std::size_t i = kept; i < data.size(); ++i)
+        parent.insertBefore(dataElement(document, data[i]), front);
+    data.resize(kept);
+}
+
+void SpectraFileDocument::holdData()
+{
+    forEachProbeSpectrum(document.documentElement(), [this](QDomElement spectrum) {
+        HeldDatum datum{};
+        QDomNode first = spectrum.firstChild();
+        if (!holdable(first, &datum) || !isDataElement(first.nextSibling()))
+            return;
+        std::vector<HeldDatum>& data = heldDataOf(spectrum).data;
+        do {
+            data.push_back(datum);
+            spectrum.removeChild(first);
+            first = spectrum.firstChild();
+        } while (holdable(first, &datum) && isDataElement(first.nextSibling()));
+    });
+}
+
+std::size_t SpectraFileDocument::heldDataCount() const
+{
+    std::size_t count = 0;
+    for (const HeldData& each : held)
+        count += each.data.size();
+    return count;
+}
+
+bool SpectraFileDocument::save(const QString& path, QString* errorString)
+{
+    // The DOM is written by the DOM itself, with a comment at the front of
+    // every SPECTRUM that holds DATA; its line is then replaced by the held
+    // DATA, each on a line of the same indentation, as the DOM would have
+    // written them. The comments carry a fresh random id, so no comment of
+    // the file can be taken for one.
+    struct Placement {
+        QByteArray marker;
+        const std::vector<HeldDatum>* data;
+        int position;
+    };
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    std::vector<Placement> placements;
+    std::vector<QDomComment> markers;
+    for (HeldData& each : held) {
+        if (each.data.empty())
+            continue;
+        const QString text = QStringLiteral("held %1 %2").arg(id).arg(placements.size());
+        markers.push_back(document.createComment(text));
+        each.spectrum.insertBefore(markers.back(), each.spectrum.firstChild());
+        placements.push_back(Placement{"<!--" + text.toLatin1() + "-->\n", &each.data, -1});
+    }
+    QByteArray tree;
+    {
+        QTextStream stream(&tree, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.save(stream, indentation);
+    }
+    for (QDomComment& marker : markers)
+        marker.parentNode().removeChild(marker);
+
+    for (Placement& placement : placements) {
+        placement.position = tree.indexOf(placement.marker);
+        if (placement.position < 0) {
+            *errorString = QStringLiteral("the held data of a spectrum have no place in the document");
+            return false;
+        }
+    }
+    std::sort(placements.begin(), placements.end(),
+              [](const Placement& a, const Placement& b) { return a.position < b.position; });
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        *errorString = file.errorString();
+        return false;
+    }
+    BufferedOutput output(&file);
+    output.append(declaration, static_cast<int>(qstrlen(declaration)));
+    int from = 0;
+    for (const Placement& placement : placements) {
+        const int lineStart = tree.lastIndexOf('\n', placement.position) + 1;
+        output.append(tree.constData() + from, lineStart - from);
+        const QByteArray indent = tree.mid(lineStart, placement.position - lineStart);
+        for (const HeldDatum& datum : *placement.data)
+            output.appendData(indent, datum);
+        from = placement.position + placement.marker.size();
+    }
+    output.append(tree.constData() + from, tree.size() - from);
+    if (!output.flush() || !file.commit()) {
+        *errorString = file.errorString();
+        return false;
+    }
+    // The next save writes what the file read back would give.
+    settleText(document);
+    rememberFile(path);
+    return true;
+}
+
+void SpectraFileDocument::rememberFile(const QString& path)
+{
+    const QFileInfo info(path);
+    filePath = path;
+    fileSize = info.size();
+    fileModified = info.lastModified();
+}
+
+bool SpectraFileDocument::isCopyOf(const QString& path) const
+{
+    if (filePath.isEmpty() || path != filePath)
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == fileSize && info.lastModified() == fileModified;
+}

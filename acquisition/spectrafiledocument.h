@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <vector>
+
+// The document of the current spectra file, kept from one save to the next
+// so that a save adds to it instead of reading and parsing the whole file
+// again.
+//
+// A spectra file grows by one DATA element per time step and probe, so the
+// document keeps most of them compactly. It is a DOM in which each SPECTRUM
+// of a probe block (root > unit block > probe block > SPECTRUM) begins with
+// its DATA elements; of that leading run only the last element is a DOM
+// node, the earlier ones are held as (step, count) pairs and written in their
+// place. Only a DATA element that reads back exactly as it was written (text
+// "step count" with a decimal int step and an unsigned 32-bit count, no
+// attributes, no other content) is held; every other node stays in the DOM.
+// So the file written is byte for byte the file that the DOM holding all its
+// DATA as nodes would give.
+//
+// The writers of the file work on the DOM (root()). Before a spectrum plot
+// merges its points into a SPECTRUM, exposeDataFrom() turns back into nodes
+// the held DATA that the merge may meet; holdData() holds them again
+// afterwards.
+class SpectraFileDocument {
+public:
+    enum class LoadResult {
+        Loaded,
+        NotReadable,   // the file could not be opened
+        NotWellFormed, // not XML throughout: truncated, or damaged
+        ForeignRoot    // the root element is not OSTREL
+    };
+
+    // Reads the file at path in one pass, holding DATA as it goes, so the
+    // bulk of the data never becomes DOM nodes. Anything but Loaded leaves
+    // the document empty.
+    LoadResult load(const QString& path);
+    // An empty document that belongs to no file.
+    void clear();
+
+    // The document element; OSTREL, appended first when there is none. The
+    // writers reach the DOM through it (ownerDocument()).
+    QDomElement root();
+
+    // The DATA elements of spectrum from the last one backwards, as long as
+    // their steps are at least firstStep, become DOM nodes again: the
+    // elements that merging points from firstStep on starts from.
+    void exposeDataFrom(const QDomElement& spectrum, int firstStep);
+    // Holds the leading DATA of every SPECTRUM of a probe block again, all
+    // but the last of each run.
+    void holdData();
+
+    // Writes the declaration line "<?xml version='1.0' encoding='utf-8'?>"
+    // and the document, indented by 4 spaces per level, in UTF-8, replacing
+    // the file atomically: a write that fails leaves the earlier file whole.
+    // False, with the reason in errorString, when the file was not written.
+    // Afterwards the document is what reading the file back would give (no
+    // empty or blank text), so each save writes what parsing the file and
+    // writing it again would.
+    bool save(const QString& path, QString* errorString);
+
+    // True when this document is what the file at path holds now: it was
+    // loaded from or saved to that path, and the file has not changed since.
+    bool isCopyOf(const QString& path) const;
+
+    // The DATA elements held outside the DOM.
+    std::size_t heldDataCount() const;
+
+    // A held DATA element.
+    struct HeldDatum {
+        qint32 step;
+        quint32 count;
+    };
+
+private:
+    struct HeldData {
+        QDomElement spectrum;
+        std::vector<HeldDatum> data;
+    };
+
+    HeldData& heldDataOf(const QDomElement& spectrum);
+    void rememberFile(const QString& path);
+
+    QDomDocument document;
+    // One entry per SPECTRUM that holds (or held) DATA.
+    std::vector<HeldData> held;
+
+    // The file this document is a copy of, as it was when read or written.
+    QString filePath;
+    qint64 fileSize = -1;
+    QDateTime fileModified;
+};

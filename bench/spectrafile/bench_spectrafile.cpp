@@ -1,0 +1,248 @@
+// Times one save of the spectra file that adds 10 seconds of data (100 steps
+// of 0.1 s on each of 12 probes of two simulated units) to files of 10,000,
+// 100,000 and 1,000,000 DATA elements: the main window's save, which keeps
+// the file in memory between saves, against parsing the whole file into a
+// DOM and writing it all again. Both ways write the same points, and the
+// files they give are compared after every save. Then measures the peak
+// memory (VmHWM) of each way in a process of its own.
+//
+//   bench_spectrafile                       the whole benchmark
+//   bench_spectrafile --memory ours|dom F   one way on file F, prints its peak
+#include "../../tests/acquisition/domspectrafile.h"
+#include "applicationsetup.h"
+#include "kovlink_control.h"
+#include "ostrelmainwindow.h"
+#include "ostrelprobewidget.h"
+#include "ostrelspectrumplotwidget.h"
+#include "ostrelwidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int probesPerUnit = 6;
+constexpr int probeCount = 12;
+constexpr int stepsPerSave = 100; // 10 s of 0.1 s steps
+constexpr int rounds = 3;
+const char* const unitString = "1701-1702";
+
+std::string configuration()
+{
+    std::string json = R"({"seed": 3, "units": [)";
+    for (int unit = 0; unit < 2; ++unit) {
+        json += std::string(unit ? "," : "") + R"({"serial": "170)" + std::to_string(unit + 1) + R"(", "mode": ")"
+            + (unit ? "slave" : "master") + R"(", "scaPower": true, "dwellTime": 0.1, "probes": [)";
+        for (int port = 0; port < probesPerUnit; ++port)
+            json += std::string(port ? "," : "") + R"({"port": )" + std::to_string(port) + R"(, "serialNumber": "P)"
+                + std::to_string(unit + 1) + "-" + std::to_string(port) + R"("})";
+        json += "]}";
+    }
+    return json + "]}";
+}
+
+// The acquisition program on the two units, with their 12 plots.
+struct Program {
+    OstrelMainWindow window;
+    std::vector<OstrelSpectrumPlotWidget*> plots;
+    int nextStep = 0;
+
+    Program()
+    {
+        std::string error;
+        if (!kovlink::control::loadConfiguration(configuration(), &error))
+            std::fprintf(stderr, "configuration: %s\n", error.c_str());
+        kovlink::control::useManualClock();
+        window.onConnectTriggered();
+        for (OstrelWidget* unit : window.connectedUnits())
+            for (OstrelProbeWidget* probe : unit->probes)
+                plots.push_back(probe->spectrumPlot);
+    }
+
+    // The next steps on every plot, all with counts.
+    void feed(int steps)
+    {
+        for (int s = 0; s < steps; ++s, ++nextStep)
+            for (std::size_t p = 0; p < plots.size(); ++p)
+                plots[p]->addDataPoint(nextStep, static_cast<uint>((nextStep * 7 + static_cast<int>(p)) % 997 + 1));
+    }
+    void continueWith(const QString& path)
+    {
+        QSettings settings;
+        settings.setValue("data/spectrum/currentFilename", path);
+        settings.setValue("data/spectrum/currentVARNOK", QLatin1String(unitString));
+    }
+    // The steps a file of the program holds per probe: the next step to feed.
+    void stepsFrom(int stepsPerProbe) { nextStep = stepsPerProbe; }
+};
+
+double seconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QByteArray content(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+long peakKilobytes()
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly | QIODevice::Text);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+QString filePath(const QDir& folder, int elements, const char* way)
+{
+    return folder.filePath(QStringLiteral("spectrum_%1_%2_%3.vetra").arg(unitString).arg(elements).arg(way));
+}
+
+// A file of the program with stepsPerProbe steps on each probe, written by
+// the program itself in saves of 10,000 steps.
+void makeFile(const QString& path, int stepsPerProbe)
+{
+    QFile::remove(path);
+    Program program;
+    program.continueWith(path); // not there yet: the first save begins a new file
+    while (program.nextStep < stepsPerProbe) {
+        program.feed(std::min(10000, stepsPerProbe - program.nextStep));
+        program.window.saveSpectrumFile(QString());
+    }
+    QFile::rename(QSettings().value("data/spectrum/currentFilename").toString(), path);
+}
+
+int memoryRun(const QString& way, const QString& path)
+{
+    const int stepsPerProbe = QFileInfo(path).baseName().section('_', 2, 2).toInt() / probeCount;
+    Program program;
+    program.stepsFrom(stepsPerProbe);
+    const long before = peakKilobytes();
+    program.feed(stepsPerSave);
+    if (way == QLatin1String("ours")) {
+        program.continueWith(path);
+        program.window.saveSpectrumFile(QString());
+    } else {
+        DomSpectraFile::save(path, program.window.connectedUnits());
+    }
+    std::printf("%ld %ld\n", before, peakKilobytes());
+    return 0;
+}
+
+std::pair<long, long> measuredPeak(const char* way, const QString& source, const QString& copy)
+{
+    QFile::remove(copy);
+    QFile::copy(source, copy);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--memory", way, copy});
+    child.waitForFinished(-1);
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    return {fields.value(0).toLong(), fields.value(1).toLong()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The settings store and the saving folders of a home of its own.
+    const bool child = argc == 4 && QByteArray(argv[1]) == "--memory";
+    std::unique_ptr<QTemporaryDir> home;
+    if (!child) {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", home->path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home->path().toLocal8Bit());
+    }
+    QApplication application(argc, argv);
+    ApplicationSetup::initApplication("Ostrel bench");
+    QSettings().setValue("default_saving_dirs/Spectra", QDir::homePath());
+    if (child)
+        return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
+    const QDir folder(home->path());
+    const int sizes[] = {10000, 100000, 1000000};
+    std::printf("One save adding %d steps on each of %d probes, median of %d saves (seconds)\n", stepsPerSave,
+                probeCount, rounds);
+    std::printf("%10s %10s %12s %12s %9s %16s\n", "DATA", "file MB", "kept", "whole DOM", "speed-up",
+                "first save, read");
+    for (const int elements : sizes) {
+        const int stepsPerProbe = elements / probeCount;
+        const QString source = filePath(folder, elements, "source");
+        makeFile(source, stepsPerProbe);
+        const QString ours = filePath(folder, elements, "ours");
+        const QString dom = filePath(folder, elements, "dom");
+        for (const QString& copy : {ours, dom}) {
+            QFile::remove(copy);
+            QFile::copy(source, copy);
+        }
+
+        Program program;
+        program.stepsFrom(stepsPerProbe);
+        program.continueWith(ours);
+        malloc_trim(0);
+        QElapsedTimer timer;
+        timer.start();
+        program.window.saveSpectrumFile(QString()); // reads the file once
+        const double firstSave = seconds(timer);
+        DomSpectraFile::save(dom, program.window.connectedUnits()); // the same save the DOM way
+        malloc_trim(0);
+
+        std::vector<double> oursTimes;
+        std::vector<double> domTimes;
+        bool same = true;
+        for (int round = 0; round < rounds; ++round) {
+            program.feed(stepsPerSave);
+            timer.restart();
+            DomSpectraFile::save(dom, program.window.connectedUnits());
+            domTimes.push_back(seconds(timer));
+            // The heap that the DOM way left is tidied up here, untimed, so
+            // that the save after it does not pay for it.
+            malloc_trim(0);
+            timer.restart();
+            program.window.saveSpectrumFile(QString());
+            oursTimes.push_back(seconds(timer));
+            same = same && DomSpectraFile::withoutDates(content(ours)) == DomSpectraFile::withoutDates(content(dom));
+        }
+        const double oursTime = median(oursTimes);
+        const double domTime = median(domTimes);
+        std::printf("%10d %10.1f %12.4f %12.4f %8.1fx %16.4f%s\n", elements,
+                    static_cast<double>(QFileInfo(ours).size()) / 1e6, oursTime, domTime, domTime / oursTime,
+                    firstSave, same ? "" : "   FILES DIFFER");
+    }
+
+    std::printf("\nPeak memory of one such save in a process of its own (VmHWM, MB; before the save in brackets)\n");
+    std::printf("%10s %22s %22s\n", "DATA", "kept", "whole DOM");
+    for (const int elements : sizes) {
+        const QString source = filePath(folder, elements, "source");
+        const auto oursPeak = measuredPeak("ours", source, filePath(folder, elements, "ours"));
+        const auto domPeak = measuredPeak("dom", source, filePath(folder, elements, "dom"));
+        std::printf("%10d %12.1f (%6.1f) %12.1f (%6.1f)\n", elements, oursPeak.second / 1024.0,
+                    oursPeak.first / 1024.0, domPeak.second / 1024.0, domPeak.first / 1024.0);
+    }
+    return 0;
+}

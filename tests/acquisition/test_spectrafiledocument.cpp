@@ -1,0 +1,277 @@
+// The spectra file kept in memory: what it holds outside the DOM, and that
+// what it writes is what the DOM holding every node would write.
+#include "ostrelspectrumplotwidget.h"
+#include "spectrafiledocument.h"
+#include "spectrafilenames.h"
+#include "xmlfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+namespace {
+
+QByteArray bytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// The document as the whole DOM writes it: the declaration line unless the
+// document holds one, then the nodes indented by 4.
+QByteArray domText(const QDomDocument& document)
+{
+    QByteArray text;
+    QTextStream stream(&text, QIODevice::WriteOnly);
+    stream.setCodec("UTF-8");
+    if (!document.firstChild().isProcessingInstruction())
+        stream << "<?xml version='1.0' encoding='utf-8'?>\n";
+    document.save(stream, 4);
+    stream.flush();
+    return text;
+}
+
+QByteArray withoutFirstLine(const QByteArray& text)
+{
+    return text.mid(text.indexOf('\n') + 1);
+}
+
+QByteArray savedText(SpectraFileDocument& document)
+{
+    const QString path = QDir::current().filePath("written.vetra");
+    QString error;
+    EXPECT_TRUE(document.save(path, &error)) << error.toStdString();
+    return bytes(path);
+}
+
+// A spectra file with one unit block of two probe blocks, steps 0..n-1 each.
+QByteArray ownFile(int steps)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement("OSTREL");
+    document.appendChild(root);
+    appendTextElement("STARTDATE", "2024-01-31T23:59:59", root, document);
+    appendTextElement("LASTDATE", "2024-02-01T00:00:09", root, document);
+    QDomElement unit = document.createElement("VARNOK_1701");
+    root.appendChild(unit);
+    for (const char* probeName : {"PROBE_A", "PROBE_B"}) {
+        QDomElement probe = document.createElement(probeName);
+        unit.appendChild(probe);
+        appendTextElement("DEVICE", "", probe, document);
+        QDomElement spectrum = document.createElement("SPECTRUM");
+        probe.appendChild(spectrum);
+        for (int step = 0; step < steps; ++step)
+            appendTextElement("DATA", QStringLiteral("%1 %2").arg(step).arg(4294967295u - static_cast<uint>(step)),
+                              spectrum, document);
+    }
+    QDomDocument reread;
+    reread.setContent(domText(document));
+    return domText(reread);
+}
+
+TEST(SpectraFileDocument, AFileOfItsOwnIsHeldAndWrittenBackByteForByte)
+{
+    writeBytes("own.vetra", ownFile(100));
+    SpectraFileDocument document;
+    ASSERT_EQ(document.load("own.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    // Of each spectrum only the last DATA stays a node.
+    EXPECT_EQ(document.heldDataCount(), 2u * 99u);
+    EXPECT_EQ(savedText(document), bytes("own.vetra"));
+    EXPECT_TRUE(document.isCopyOf(QDir::current().filePath("written.vetra")));
+    EXPECT_FALSE(document.isCopyOf("own.vetra"));
+}
+
+TEST(SpectraFileDocument, ContentOfOtherWritersIsKeptAsTheWholeDomWritesIt)
+{
+    const QByteArray content = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- before the root -->
+<?style sheet?>
+<OSTREL version="2" other='x &amp; y'>
+  <STARTDATE>2024-01-01T00:00:00</STARTDATE>
+  <NOTE>text &lt;with&gt; markup &amp; "quotes" ünïcödé</NOTE>
+  <VARNOK_1>
+    <SETTINGS><DWELL>0.100000</DWELL><MAXSTEPS/><MASTER></MASTER></SETTINGS>
+    <PROBE_A>
+      <SPECTRUM>
+        <DATA>0 1</DATA>
+        <DATA>1 2</DATA>
+        <DATA>2 3</DATA>
+        <!-- between DATA -->
+        <DATA>3 4</DATA>
+        <DATA>4 5</DATA>
+      </SPECTRUM>
+      <SPECTRUM><DATA>0 1</DATA><DATA>1   2</DATA><DATA>2 2</DATA></SPECTRUM>
+    </PROBE_A>
+    <PROBE_B>
+      <SPECTRUM><DATA>007 1</DATA><DATA>1 2</DATA></SPECTRUM>
+      <SPECTRUM>text first<DATA>0 1</DATA><DATA>1 1</DATA></SPECTRUM>
+      <SPECTRUM><DATA x="1">0 1</DATA><DATA>1 1</DATA><DATA>2 1</DATA></SPECTRUM>
+      <SPECTRUM><DATA>0 1</DATA><DATA>1 1</DATA><DATA/><DATA>2 -3</DATA><DATA>3 4294967296</DATA><DATA>-0 1</DATA><DATA><![CDATA[4 1]]></DATA><DATA>5 1<X/></DATA><DATA>6 1</DATA><DATA>-7 1</DATA></SPECTRUM>
+      <SPECTRUM><!-- first --><DATA>0 1</DATA><DATA>1 1</DATA></SPECTRUM>
+      <SPECTRUM><DATA>0 1</DATA>tail</SPECTRUM>
+      <SPECTRUM/>
+    </PROBE_B>
+  </VARNOK_1>
+  <SPECTRUM><DATA>0 1</DATA><DATA>1 1</DATA></SPECTRUM>
+  <A><B><C><SPECTRUM><DATA>0 1</DATA><DATA>1 1</DATA></SPECTRUM></C></B></A>
+  <![CDATA[ cdata ]]>
+</OSTREL>
+)";
+    writeBytes("foreign.vetra", content);
+    SpectraFileDocument document;
+    ASSERT_EQ(document.load("foreign.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    // Held: two and one of PROBE_A, and the leading 0..1 of the fourth
+    // SPECTRUM of PROBE_B; nothing outside the probe blocks.
+    EXPECT_EQ(document.heldDataCount(), 5u);
+    QDomDocument whole;
+    ASSERT_TRUE(whole.setContent(content));
+    const QByteArray written = savedText(document);
+    EXPECT_TRUE(written.startsWith("<?xml version='1.0' encoding='utf-8'?>\n<!-- before the root -->\n"));
+    EXPECT_EQ(withoutFirstLine(written).toStdString(), withoutFirstLine(domText(whole)).toStdString());
+
+    // Read back, it is held the same way and written the same again.
+    writeBytes("foreign.vetra", written);
+    ASSERT_EQ(document.load("foreign.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    EXPECT_EQ(document.heldDataCount(), 5u);
+    EXPECT_EQ(savedText(document), written);
+}
+
+struct MergeCase {
+    const char* name;
+    QStringList existing;
+    std::vector<std::pair<int, uint>> pending;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MergingIntoHeldData : public testing::TestWithParam<MergeCase> {};
+
+// The plot merges its points into the held DATA exactly as into a DOM that
+// holds them all; afterwards all DATA but the last are held again.
+TEST_P(MergingIntoHeldData, GivesWhatTheWholeDomGives)
+{
+    const MergeCase& c = GetParam();
+    {
+        QDomDocument file;
+        QDomElement root = file.createElement("OSTREL");
+        file.appendChild(root);
+        QDomElement unit = file.createElement("VARNOK_1");
+        root.appendChild(unit);
+        QDomElement probe = file.createElement("PROBE_A");
+        unit.appendChild(probe);
+        QDomElement spectrum = file.createElement("SPECTRUM");
+        probe.appendChild(spectrum);
+        for (const QString& text : c.existing)
+            appendTextElement("DATA", text, spectrum, file);
+        ASSERT_TRUE(writeXmlFile("merge.vetra", file));
+    }
+    OstrelSpectrumPlotWidget plot;
+    plot.setCalibration(1.5, 2.0);
+    for (const auto& [step, count] : c.pending)
+        plot.addDataPoint(step, count);
+
+    QDomDocument whole = readXmlFile("merge.vetra").document;
+    QDomElement wholeProbe = whole.documentElement().firstChildElement("VARNOK_1").firstChildElement("PROBE_A");
+    plot.writeXml(whole, wholeProbe);
+
+    SpectraFileDocument document;
+    ASSERT_EQ(document.load("merge.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    QDomElement probe = document.root().firstChildElement("VARNOK_1").firstChildElement("PROBE_A");
+    document.exposeDataFrom(probe.firstChildElement("SPECTRUM"), plot.pendingPoints().firstStep());
+    plot.writeXml(probe.ownerDocument(), probe);
+    document.holdData();
+
+    EXPECT_EQ(savedText(document).toStdString(), domText(whole).toStdString());
+    const int dataCount = whole.elementsByTagName("DATA").count();
+    EXPECT_EQ(document.heldDataCount(), static_cast<std::size_t>(dataCount - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpectraFileDocument, MergingIntoHeldData,
+    testing::Values(MergeCase{"after the last", {"0 1", "1 2", "2 3"}, {{3, 4}, {4, 5}}},
+                    MergeCase{"the step in progress", {"0 1", "1 2", "2 3"}, {{2, 9}, {3, 4}}},
+                    MergeCase{"a new run from step 0", {"0 1", "1 2", "2 3", "3 4"}, {{0, 7}, {1, 8}}},
+                    MergeCase{"inside the steps written", {"0 1", "1 2", "2 3", "3 4", "4 5"}, {{2, 7}, {3, 8}}},
+                    MergeCase{"steps not in order", {"0 1", "5 1", "3 1", "4 1", "9 1", "8 1"}, {{8, 2}, {9, 3}}},
+                    MergeCase{"steps below zero", {"-3 1", "-2 1", "0 1"}, {{0, 2}, {1, 3}}},
+                    MergeCase{"into no DATA", {}, {{0, 2}}}),
+    [](const testing::TestParamInfo<MergeCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(SpectraFileDocument, FilesThatCannotBeContinuedLeaveTheDocumentEmpty)
+{
+    using Result = SpectraFileDocument::LoadResult;
+    const QByteArray own = ownFile(20);
+    const std::pair<QByteArray, Result> cases[] = {
+        {"<OTHER><DATA>0 1</DATA></OTHER>", Result::ForeignRoot},
+        {own.left(own.size() / 2), Result::NotWellFormed},
+        {own + "<OSTREL/>", Result::NotWellFormed},
+        {"no XML at all", Result::NotWellFormed},
+        {"", Result::NotWellFormed},
+    };
+    SpectraFileDocument document;
+    for (const auto& [content, result] : cases) {
+        writeBytes("case.vetra", content);
+        ASSERT_EQ(document.load("own-missing.vetra"), Result::NotReadable);
+        EXPECT_EQ(document.load("case.vetra"), result) << content.toStdString();
+        EXPECT_EQ(document.heldDataCount(), 0u);
+        EXPECT_FALSE(document.isCopyOf("case.vetra"));
+        EXPECT_TRUE(document.root().childNodes().isEmpty());
+    }
+}
+
+TEST(SpectraFileDocument, ACopyIsNoLongerOneOnceTheFileChanged)
+{
+    writeBytes("own.vetra", ownFile(3));
+    SpectraFileDocument document;
+    ASSERT_EQ(document.load("own.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    EXPECT_TRUE(document.isCopyOf("own.vetra"));
+    EXPECT_FALSE(document.isCopyOf("other.vetra"));
+    writeBytes("own.vetra", ownFile(4));
+    EXPECT_FALSE(document.isCopyOf("own.vetra"));
+    document.clear();
+    EXPECT_FALSE(document.isCopyOf("own.vetra"));
+}
+
+TEST(SpectraFileNames, SerialsKeepLettersDigitsAndHyphens)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"1701", "1701"},
+        {"SV2-0112", "SV2-0112"},
+        {"a b/c_d.e", "abcde"},
+        {"../../x", "x"},
+        {QString("P\x01\n\t<&>") + QChar(0x00e9) + "Z", "PZ"},
+        {"", ""},
+    };
+    for (const auto& [serial, part] : cases) {
+        EXPECT_EQ(SpectraFileNames::serialPart(serial), part) << serial.toStdString();
+        EXPECT_EQ(SpectraFileNames::unitBlockName(serial), "VARNOK_" + part);
+        EXPECT_EQ(SpectraFileNames::probeBlockName(serial), "PROBE_" + part);
+    }
+    EXPECT_EQ(SpectraFileNames::unitString({}), "");
+    EXPECT_EQ(SpectraFileNames::unitString({"1701"}), "1701");
+    EXPECT_EQ(SpectraFileNames::unitString({"1701", "17_02"}), "1701-1702");
+    EXPECT_EQ(SpectraFileNames::unitString({"1701", "1702", "1703"}), "1701-1702");
+}
+
+} // namespace
