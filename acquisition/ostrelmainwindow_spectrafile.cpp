@@ -120,7 +120,7 @@ void OstrelMainWindow::writeSpectraBlocks(bool newFile)
     else
         root.replaceChild(lastDate, previous);
     for (OstrelWidget* unit : units)
-        unit->writeXml(document, root, &spectraFile);
+        unit->writeXml(document, root);
     spectraFile.holdData();
 }
 

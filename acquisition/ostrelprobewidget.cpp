@@ -11,7 +11,6 @@
 #include "portletters.h"
 #include "probedevice.h"
 #include "savingdirs.h"
-#include "spectrafiledocument.h"
 #include "spectrafilenames.h"
 
 #include <QAction>
@@ -217,7 +216,7 @@ void OstrelProbeWidget::setActionsEnabled(bool on)
     configurationsButton->setEnabled(on);
 }
 
-void OstrelProbeWidget::writeXml(QDomDocument document, QDomElement unitBlock, SpectraFileDocument* file)
+void OstrelProbeWidget::writeXml(QDomDocument document, QDomElement unitBlock)
 {
     const bool hasCounts = spectrumPlot->hasPendingCounts();
     if (state == connectedState && !hasCounts)
@@ -245,9 +244,6 @@ void OstrelProbeWidget::writeXml(QDomDocument document, QDomElement unitBlock, S
             probe.detach();
         }
     }
-    if (file)
-        file->exposeDataFrom(block.firstChildElement(QStringLiteral("SPECTRUM")),
-                             spectrumPlot->pendingPoints().firstStep());
     spectrumPlot->writeXml(document, block);
 }
 

@@ -7,7 +7,6 @@
 
 class OstrelSpectrumPlotWidget;
 class ProbeDevice;
-class SpectraFileDocument;
 class QAction;
 class QLabel;
 class QToolBar;
@@ -60,7 +59,7 @@ public:
     // is identified again first; a connected one without such counts is
     // only identified again. file is the compact document the DOM belongs
     // to, or none for a DOM that holds all its nodes.
-    void writeXml(QDomDocument document, QDomElement unitBlock, SpectraFileDocument* file = nullptr);
+    void writeXml(QDomDocument document, QDomElement unitBlock);
 
     OstrelSpectrumPlotWidget* spectrumPlot = nullptr;
     int deviceHandle = 0; // the unit's handle, written by the unit after opening it

@@ -366,7 +366,7 @@ int OstrelWidget::readDwellAndSteps(float* dwellSeconds, unsigned* steps)
     return result;
 }
 
-void OstrelWidget::writeXml(QDomDocument document, QDomElement root, SpectraFileDocument* file)
+void OstrelWidget::writeXml(QDomDocument document, QDomElement root)
 {
     if (root.isNull())
         return;
@@ -379,7 +379,7 @@ void OstrelWidget::writeXml(QDomDocument document, QDomElement root, SpectraFile
     if (block.firstChildElement(QStringLiteral("SETTINGS")).isNull())
         writeSettingsBlock(document, block);
     for (OstrelProbeWidget* probe : probes)
-        probe->writeXml(document, block, file);
+        probe->writeXml(document, block);
 }
 
 // SETTINGS with DWELL, MAXSTEPS and MASTER as the unit holds them now; an

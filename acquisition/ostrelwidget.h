@@ -12,7 +12,6 @@
 
 class CheckLog;
 class OstrelProbeWidget;
-class SpectraFileDocument;
 
 // One acquisition unit, shown as one tab of the main window: its device
 // handle, serial number and unit name, its six probe panels in a 2 x 3 grid,
@@ -65,7 +64,7 @@ public:
     // found or appended, with its SETTINGS written once, and the probe
     // blocks of its ports. file is the compact document the DOM belongs to,
     // or none for a DOM that holds all its nodes.
-    void writeXml(QDomDocument document, QDomElement root, SpectraFileDocument* file = nullptr);
+    void writeXml(QDomDocument document, QDomElement root);
     void showError(const QString& text);
 
     void setShortView(bool on, int channels);

@@ -1,6 +1,5 @@
 #include "spectrafiledocument.h"
 
-#include "spectrafilepart.h"
 
 #include <QDomComment>
 #include <QFile>
@@ -69,13 +68,6 @@ bool parseHeldText(const QChar* text, int size, HeldDatum* datum)
 QString heldText(const HeldDatum& datum)
 {
     return QString::number(datum.step) + QLatin1Char(' ') + QString::number(datum.count);
-}
-
-QDomElement dataElement(QDomDocument& document, const HeldDatum& datum)
-{
-    QDomElement data = document.createElement(dataTag);
-    data.appendChild(document.createTextNode(heldText(datum)));
-    return data;
 }
 
 bool isDataElement(const QDomNode& node)
@@ -391,31 +383,6 @@ SpectraFileDocument::HeldData& SpectraFileDocument::heldDataOf(const QDomElement
         return *found;
     held.push_back(HeldData{spectrum, {}});
     return held.back();
-}
-
-void SpectraFileDocument::exposeDataFrom(const QDomElement& spectrum, int firstStep)
-{
-    if (spectrum.isNull())
-        return;
-    const auto found =
-        std::find_if(held.begin(), held.end(), [&spectrum](const HeldData& each) { return each.spectrum == spectrum; });
-    if (found == held.end() || found->data.empty())
-        return;
-    // The merge walks back from the last DATA while the steps are at least
-    // firstStep; it reaches the held DATA only when it passes every node.
-    for (QDomElement data = spectrum.lastChildElement(dataTag); !data.isNull();
-         data = data.previousSiblingElement(dataTag))
-        if (SpectraFilePart::stepOf(data) < firstStep)
-            return;
-    std::vector<HeldDatum>& data = found->data;
-    std::size_t kept = data.size();
-    while (kept > 0 && data[kept - 1].step >= firstStep)
-        --kept;
-    const QDomNode front = spectrum.firstChild();
-    QDomElement parent = spectrum;
-    for (std::size_t i = kept; i < data.size(); ++i)
-        parent.insertBefore(dataElement(document, data[i]), front);
-    data.resize(kept);
 }
 
 void SpectraFileDocument::holdData()

@@ -24,10 +24,9 @@
 // So the file written is byte for byte the file that the DOM holding all its
 // DATA as nodes would give.
 //
-// The writers of the file work on the DOM (root()). Before a spectrum plot
-// merges its points into a SPECTRUM, exposeDataFrom() turns back into nodes
-// the held DATA that the merge may meet; holdData() holds them again
-// afterwards.
+// The writers of the file work on the DOM (root()). They see the last DATA
+// element of each SPECTRUM, the only one a spectrum plot may replace;
+// holdData() holds what they appended, all but the last element again.
 class SpectraFileDocument {
 public:
     enum class LoadResult {
@@ -48,10 +47,6 @@ public:
     // writers reach the DOM through it (ownerDocument()).
     QDomElement root();
 
-    // The DATA elements of spectrum from the last one backwards, as long as
-    // their steps are at least firstStep, become DOM nodes again: the
-    // elements that merging points from firstStep on starts from.
-    void exposeDataFrom(const QDomElement& spectrum, int firstStep);
     // Holds the leading DATA of every SPECTRUM of a probe block again, all
     // but the last of each run.
     void holdData();

@@ -9,21 +9,6 @@ namespace {
 
 const QString dataTag = QStringLiteral("DATA");
 
-// The first element of the ascending run of DATA elements at the end of
-// SPECTRUM whose steps are at least firstStep; null when the last DATA
-// element lies below firstStep.
-QDomElement firstElementFrom(const QDomElement& spectrum, int firstStep)
-{
-    QDomElement first;
-    for (QDomElement data = spectrum.lastChildElement(dataTag); !data.isNull();
-         data = data.previousSiblingElement(dataTag)) {
-        if (SpectraFilePart::stepOf(data) < firstStep)
-            break;
-        first = data;
-    }
-    return first;
-}
-
 QDomElement dataElement(QDomDocument& document, int step, quint32 count)
 {
     QDomElement data = document.createElement(dataTag);
@@ -58,23 +43,19 @@ bool write(QDomDocument document, QDomElement& probe, double intercept, double s
     if (points.isEmpty())
         return true;
 
-    // Merge the ascending pending steps into the ascending end of SPECTRUM.
-    QDomElement next = firstElementFrom(spectrum, points.firstStep());
-    int nextStep = next.isNull() ? 0 : stepOf(next);
+    // Only the element that was last before this save can be replaced: the
+    // step that was still counting then, now with its later count. Every
+    // other point is appended, so no DATA already written is ever changed,
+    // also when a new run counts from step 0 again.
+    QDomElement last = spectrum.lastChildElement(dataTag);
+    const int lastStep = last.isNull() ? -1 : stepOf(last);
     points.forEach([&](int step, quint32 count) {
-        while (!next.isNull() && nextStep < step) {
-            next = next.nextSiblingElement(dataTag);
-            nextStep = next.isNull() ? 0 : stepOf(next);
-        }
         const QDomElement data = dataElement(document, step, count);
-        if (next.isNull()) {
-            spectrum.appendChild(data);
-        } else if (nextStep == step) {
-            spectrum.replaceChild(data, next);
-            next = data.nextSiblingElement(dataTag);
-            nextStep = next.isNull() ? 0 : stepOf(next);
+        if (!last.isNull() && step == lastStep && lastStep >= 0) {
+            spectrum.replaceChild(data, last);
+            last = QDomElement();
         } else {
-            spectrum.insertBefore(data, next);
+            spectrum.appendChild(data);
         }
     });
     return true;

@@ -14,11 +14,12 @@ class PendingPoints;
 //     DATA        "step count" (count unsigned decimal), one per step, steps
 //                 ascending
 //
-// A pending step that SPECTRUM already holds at its end (the step that was
-// still counting at the last save, or points of a save whose file could not
-// be stored) replaces that element, so every step keeps one DATA element with
-// its latest count; a pending step below the last one written is put in its
-// place in the order. Every other step is appended.
+// A pending step equal to the step of the last DATA element present before
+// the write (the step that was still counting at the last save) replaces that
+// element, so the step keeps one DATA element with its latest count. Every
+// other step is appended. A save whose file could not be stored must not
+// leave its points in the document: the writer then starts again from the
+// file as it was.
 namespace SpectraFilePart {
 
 // Writes the calibration and the points under probe. Returns false, writing

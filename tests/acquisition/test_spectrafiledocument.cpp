@@ -192,7 +192,6 @@ TEST_P(MergingIntoHeldData, GivesWhatTheWholeDomGives)
     SpectraFileDocument document;
     ASSERT_EQ(document.load("merge.vetra"), SpectraFileDocument::LoadResult::Loaded);
     QDomElement probe = document.root().firstChildElement("VARNOK_1").firstChildElement("PROBE_A");
-    document.exposeDataFrom(probe.firstChildElement("SPECTRUM"), plot.pendingPoints().firstStep());
     plot.writeXml(probe.ownerDocument(), probe);
     document.holdData();
 

@@ -90,9 +90,11 @@ TEST_F(SpectraFileTest, PendingStepMeetingTheLastDataElementReplacesIt)
         {"no DATA yet", {}, {{0, 0}, {1, 4}}, {"0 0", "1 4"}},
         {"counts of 2^31 and more stay unsigned", {}, {{7, 2147483648u}, {8, 4294967295u}},
          {"7 2147483648", "8 4294967295"}},
-        {"step re-delivered below the last one keeps its place", {"0 1", "1 2", "2 3", "3 4"}, {{1, 9}},
-         {"0 1", "1 9", "2 3", "3 4"}},
-        {"missing step put in order", {"0 1", "2 3"}, {{1, 9}, {3, 4}}, {"0 1", "1 9", "2 3", "3 4"}},
+        // What is written stays as it is: a new run that counts from step 0
+        // again is appended after the earlier one, never written over it.
+        {"a new run from step 0 is appended", {"0 1", "1 2", "2 3", "3 4"}, {{0, 9}, {1, 8}},
+         {"0 1", "1 2", "2 3", "3 4", "0 9", "1 8"}},
+        {"a step below the last one is appended", {"0 1", "2 3"}, {{1, 9}, {3, 4}}, {"0 1", "2 3", "1 9", "3 4"}},
     };
     for (const LastDataCase& c : cases) {
         SetUp();
@@ -125,7 +127,13 @@ TEST_F(SpectraFileTest, FailedSaveLosesNothingAndTheNextWritesNoDuplicates)
     plot.addDataPoint(0, 1);
     plot.addDataPoint(1, 2);
     plot.addDataPoint(2, 3);
-    save(); // the file could not be written: no pendingPointsSaved
+    {
+        // The file could not be written: the writer drops what this save put
+        // into its document and does not call pendingPointsSaved.
+        QDomDocument failed = document.cloneNode(true).toDocument();
+        QDomElement failedProbe = failed.documentElement().firstChildElement("PROBE_A");
+        plot.writeXml(failed, failedProbe);
+    }
     EXPECT_EQ(plot.pendingPoints().size(), 3);
     plot.addDataPoint(2, 5);
     plot.addDataPoint(3, 6);
