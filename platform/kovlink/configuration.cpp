@@ -330,8 +330,13 @@ bool parseConfiguration(const std::string& json, SimulationConfig* config, std::
 
     SimulationConfig result;
     if (!errors.failed()) {
-        ObjectReader reader(document.object(), "", errors, {"seed", "units", "extraDevices", "faults"});
+        ObjectReader reader(document.object(), "", errors, {"seed", "clockSpeed", "units", "extraDevices", "faults"});
         reader.integer("seed", &result.seed, 0, 9007199254740992.0);
+        if (document.object().contains(QStringLiteral("clockSpeed"))) {
+            double speed = 1.0;
+            reader.number("clockSpeed", &speed, 0.0, true);
+            result.clockSpeed = speed;
+        }
         std::set<std::string> serials;
         std::set<std::string> names;
         reader.objects("units", [&](const QJsonObject& item, const std::string& path) {

@@ -6,6 +6,7 @@
 #include "simulatedunit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct DiscoveryEntry {
 
 struct SimulationConfig {
     std::uint64_t seed = 1;
+    // Speed of the wall clock the simulation runs on, when the configuration
+    // gives one (demonstrations: 20 runs twenty simulated seconds a second).
+    std::optional<double> clockSpeed;
     std::vector<UnitConfig> units;
     std::vector<DiscoveryEntry> extraDevices;
     std::vector<control::Fault> faults;

@@ -34,7 +34,8 @@ namespace kovlink::control {
 // closes every handle, clears faults, overrides and the call log, and
 // restarts every unit stopped with an empty run, the SCA power as configured
 // (off unless "scaPower" is true) and every probe on its configured settings;
-// the clock is left as it is. A configuration that does not load leaves the
+// the clock is left as it is unless the configuration gives "clockSpeed"
+// (then the wall clock at that speed runs on). A configuration that does not load leaves the
 // present one in place. Without a call, the first library call loads the
 // file named by the environment variable KOVLINK_SIM_CONFIG, or the built-in
 // default (also when that file does not load; a message on stderr says why).
@@ -42,6 +43,7 @@ namespace kovlink::control {
 // The JSON schema (every member but the marked ones is optional; unknown
 // members are refused, so a misspelt name does not pass unnoticed):
 //   { "seed": 1701,                      whole number, keys every random draw
+//     "clockSpeed": 20,                  above 0: the wall clock sped up (demonstrations)
 //     "units": [ {
 //         "serial": "1701",              required; unique; at most 255 bytes
 //         "name": "VARNOK-1701",         discovery name for OpenDevice (default "VARNOK-" + serial)

@@ -61,6 +61,8 @@ void Simulation::load(const SimulationConfig& config)
         entry.second = nullptr;
     units_.clear();
     seed_ = config.seed;
+    if (config.clockSpeed)
+        clock_.useWallClock(*config.clockSpeed);
     for (const UnitConfig& unitConfig : config.units)
         units_.push_back(std::make_unique<SimulatedUnit>(unitConfig, seed_));
     extraDevices_ = config.extraDevices;

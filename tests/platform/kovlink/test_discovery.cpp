@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <vector>
 
@@ -219,6 +220,24 @@ TEST_F(Discovery, TheClockNeverRunsBackwards)
     control::advanceClock(1.0);
     EXPECT_EQ(control::currentStepIndex("1701"), 11u);
     EXPECT_DOUBLE_EQ(control::clockSeconds(), 1.0);
+}
+
+// A demonstration need not wait in real time: the configuration can speed up
+// the wall clock; a configuration without the member leaves the clock alone.
+TEST_F(Discovery, AConfigurationCanSpeedUpTheWallClock)
+{
+    std::string error;
+    ASSERT_TRUE(control::loadConfiguration(R"({"clockSpeed": 1000, "units": [{"serial": "1701"}]})", &error))
+        << error;
+    const double start = control::clockSeconds();
+    QThread::msleep(20);
+    EXPECT_GE(control::clockSeconds() - start, 15.0);
+
+    control::useManualClock(3.0);
+    ASSERT_TRUE(control::loadConfiguration(R"({"units": [{"serial": "1701"}]})", &error)) << error;
+    EXPECT_DOUBLE_EQ(control::clockSeconds(), 3.0);
+    EXPECT_FALSE(control::loadConfiguration(R"({"clockSpeed": 0})", &error));
+    EXPECT_NE(error.find("clockSpeed"), std::string::npos) << error;
 }
 
 TEST_F(Discovery, AStatusOverrideIsAnsweredUntilRemoved)
