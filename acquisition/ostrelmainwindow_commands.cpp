@@ -1,6 +1,7 @@
 // The timers, the status tick and the commands that act on every unit.
 #include "ostrelmainwindow.h"
 
+#include "kovlink.h"
 #include "ostrelwidget.h"
 #include "shortviewdialog.h"
 
@@ -18,10 +19,6 @@ namespace {
 const char* const gridsKey = "preferences/spectrumplot/grids";
 const char* const shortViewOnKey = "preferences/spectrumplot/shortViewOn";
 const char* const shortViewChannelsKey = "preferences/spectrumplot/shortViewNumChannels";
-
-constexpr int statusReady = 0x2;
-constexpr int statusPaused = 0x4;
-constexpr int statusAcquiring = 0x1;
 
 // A failed power read stays in the status bar for a few ticks; every tick
 // that fails shows it anew.
@@ -151,11 +148,11 @@ QString OstrelMainWindow::acquisitionStatusText(int status)
 {
     if (status == 0)
         return tr("Stopped");
-    if (status & statusReady)
+    if (status & KOVLINK_STATUS_READY)
         return tr("Ready");
-    if (status & statusPaused)
+    if (status & KOVLINK_STATUS_PAUSED)
         return tr("Paused");
-    if (status & statusAcquiring)
+    if (status & KOVLINK_STATUS_ACQUIRING)
         return tr("Acquiring");
     return tr("Unknown");
 }
