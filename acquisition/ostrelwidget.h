@@ -38,7 +38,10 @@ public:
     // The result of reading the acquisition mode; on success *slave tells
     // whether the unit is a slave. -999 for a null pointer.
     int readSlaveMode(bool* slave);
-    // 1 power on, 2 power off, 0 when the read failed (after a box).
+    // What readScaPower() gives.
+    enum ScaPower { scaPowerUnknown = 0, scaPowerOn = 1, scaPowerOff = 2 };
+    // scaPowerOn, scaPowerOff, or scaPowerUnknown when the read failed
+    // (after a box).
     int readScaPower();
     // The same without a box, for the status tick.
     int readScaPowerQuietly();
