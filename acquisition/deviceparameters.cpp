@@ -3,8 +3,6 @@
 #include "kovlink.h"
 
 #include <QByteArray>
-#include <QVector>
-
 
 namespace DeviceParameters {
 
@@ -43,7 +41,7 @@ int writeFloat(int handle, int parameterId, float value)
 
 int readText(int handle, int parameterId, int bufferSize, QString& text)
 {
-    QVector<char> buffer(bufferSize, '\0');
+    QByteArray buffer(bufferSize, '\0');
     const int result = GetParam(handle, parameterId, buffer.data(), bufferSize);
     if (result == 0)
         text = boundedText(buffer.constData(), bufferSize);

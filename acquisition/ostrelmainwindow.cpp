@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 #include "ostrelwidget.h"
+#include "timeunitchoices.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -155,15 +156,12 @@ void OstrelMainWindow::createActions()
     connect(axisXMenu->addAction(QObject::tr("Channel")), &QAction::triggered, this,
             &OstrelMainWindow::setXAxisChannelAll);
     QMenu* timeMenu = axisXMenu->addMenu(icon("ScaleTime.png"), tr("Time"));
-    const std::pair<const char*, int> timeUnits[] = {
-        {QT_TRANSLATE_NOOP("QObject", "miliseconds"), 2}, {QT_TRANSLATE_NOOP("QObject", "seconds"), 3},
-        {QT_TRANSLATE_NOOP("QObject", "minutes"), 4},     {QT_TRANSLATE_NOOP("QObject", "hours"), 5},
-        {QT_TRANSLATE_NOOP("QObject", "days"), 6},
-    };
-    for (const auto& [text, code] : timeUnits) {
-        const int unitCode = code;
-        connect(timeMenu->addAction(QObject::tr(text)), &QAction::triggered, this,
-                [this, unitCode] { setTimeUnitAll(unitCode); });
+    for (const TimeUnitChoices::Choice& choice : TimeUnitChoices::choices) {
+        if (choice.code > TimeUnitChoices::daysCode)
+            break;
+        const int code = choice.code;
+        connect(timeMenu->addAction(TimeUnitChoices::name(choice)), &QAction::triggered, this,
+                [this, code] { setTimeUnitAll(code); });
     }
     axisXButton = createMenuButton(tr("Axis &X"), tr("Show spectrum X axis in selected units"), "Scale2.png",
                                    axisXMenu);

@@ -125,6 +125,9 @@ private:
     void reportSpectraFileProblem(const QString& text);
     // Every unit's finished steps and steps in progress into the plots.
     void readOutAll();
+    // readOutAll, then saveSpectrumFile: what the units hold since the last
+    // tick reaches the file too.
+    void readOutAndSave();
 
     // Connection steps.
     void placeUnit(OstrelWidget* unit, bool atFront);

@@ -75,6 +75,12 @@ void OstrelMainWindow::readOutAll()
         unit->updateAll();
 }
 
+void OstrelMainWindow::readOutAndSave()
+{
+    readOutAll();
+    saveSpectrumFile(QString());
+}
+
 void OstrelMainWindow::updateStatus()
 {
     OstrelWidget* unit = currentUnit();
@@ -89,12 +95,12 @@ void OstrelMainWindow::updateStatus()
 
     // Read without a box: a failure would otherwise show one box per tick.
     switch (unit->readScaPowerQuietly()) {
-    case 2:
+    case OstrelWidget::scaPowerOff:
         powerOnAction->setEnabled(true);
         powerOffAction->setEnabled(false);
         refreshAction->setEnabled(false);
         break;
-    case 1:
+    case OstrelWidget::scaPowerOn:
         powerOnAction->setEnabled(false);
         powerOffAction->setEnabled(true);
         refreshAction->setEnabled(true);
@@ -139,8 +145,7 @@ void OstrelMainWindow::updateStatus()
     // A run that ended by itself: its last steps reach the file now, with
     // the timers already stopped.
     if (runEnded) {
-        readOutAll();
-        saveSpectrumFile(QString());
+        readOutAndSave();
     }
 }
 
@@ -170,8 +175,7 @@ void OstrelMainWindow::stopAll()
     // saved: the last steps of the run reach the file.
     for (OstrelWidget* unit : units)
         unit->stopAcquisition();
-    readOutAll();
-    saveSpectrumFile(QString());
+    readOutAndSave();
     currentUnitAcquired = false;
     updateStatus();
 }
@@ -180,8 +184,7 @@ void OstrelMainWindow::clearAll()
 {
     // The data up to now go to the current file before the units are
     // emptied; what follows goes to a new one.
-    readOutAll();
-    saveSpectrumFile(QString());
+    readOutAndSave();
     newSpectrumFileName();
     for (OstrelWidget* unit : units)
         unit->clearData();

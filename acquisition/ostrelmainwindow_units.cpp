@@ -157,8 +157,7 @@ void OstrelMainWindow::disconnectAll()
     autosaveTimer->stop();
     // What the units hold since the last tick is read out and saved before
     // they are closed.
-    readOutAll();
-    saveSpectrumFile(QString());
+    readOutAndSave();
 
     {
         const QSignalBlocker blocker(form->tabWidgetVarnok);

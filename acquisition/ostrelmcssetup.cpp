@@ -2,6 +2,7 @@
 #include "ui_ostrelmcssetup.h"
 
 #include "messagebox.h"
+#include "timeunitchoices.h"
 #include "timeunits.h"
 
 #include <QComboBox>
@@ -78,16 +79,8 @@ OstrelMCSSetup::~OstrelMCSSetup()
 
 void OstrelMCSSetup::fillUnitLists()
 {
-    const std::pair<const char*, int> units[] = {
-        {QT_TRANSLATE_NOOP("QObject", "miliseconds"), 2},
-        {QT_TRANSLATE_NOOP("QObject", "seconds"), 3},
-        {QT_TRANSLATE_NOOP("QObject", "minutes"), 4},
-        {QT_TRANSLATE_NOOP("QObject", "hours"), 5},
-        {QT_TRANSLATE_NOOP("QObject", "days"), 6},
-        {QT_TRANSLATE_NOOP("QObject", "weeks"), 7},
-    };
-    for (const auto& [text, code] : units)
-        ui->comboBoxDwellTimeUnits->addItem(QObject::tr(text), code);
+    for (const TimeUnitChoices::Choice& choice : TimeUnitChoices::choices)
+        ui->comboBoxDwellTimeUnits->addItem(TimeUnitChoices::name(choice), choice.code);
     // One item model for both lists; each starts on its first item.
     ui->comboBoxTotalTimeUnits->setModel(ui->comboBoxDwellTimeUnits->model());
 }

@@ -57,8 +57,7 @@ public:
     // appended, with the device block read from the probe once, and the
     // plot's calibration and points. A probe that is not known as connected
     // is identified again first; a connected one without such counts is
-    // only identified again. file is the compact document the DOM belongs
-    // to, or none for a DOM that holds all its nodes.
+    // only identified again.
     void writeXml(QDomDocument document, QDomElement unitBlock);
 
     OstrelSpectrumPlotWidget* spectrumPlot = nullptr;

@@ -219,7 +219,7 @@ int OstrelWidget::readSlaveMode(bool* slave)
 int OstrelWidget::readScaPower()
 {
     const int power = readScaPowerQuietly();
-    if (power == 0)
+    if (power == scaPowerUnknown)
         showError(tr("Failed to read SCA power status"));
     return power;
 }
@@ -228,8 +228,8 @@ int OstrelWidget::readScaPowerQuietly()
 {
     std::uint32_t power = 0;
     if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0)
-        return 0;
-    return power == 0 ? 2 : 1;
+        return scaPowerUnknown;
+    return power == 0 ? scaPowerOff : scaPowerOn;
 }
 
 void OstrelWidget::setScaPower(bool on)
@@ -249,10 +249,10 @@ void OstrelWidget::refreshProbes()
     bool slave = false;
     readSlaveMode(&slave);
     switch (readScaPower()) {
-    case 2:
+    case scaPowerOff:
         resetProbes(slave);
         break;
-    case 1:
+    case scaPowerOn:
         for (int port = 0; port < static_cast<int>(probes.size()); ++port)
             if (!probes[port]->refreshProbeInfo())
                 showError(tr("Failed to select probe at Port") + QLatin1Char(' ')
@@ -265,14 +265,14 @@ void OstrelWidget::refreshProbes()
 
 int OstrelWidget::startAcquisition()
 {
-    std::uint32_t power = 0;
-    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0) {
-        showError(tr("Failed to read SCA power status"));
+    switch (readScaPower()) {
+    case scaPowerUnknown:
         return -1;
-    }
-    if (power == 0) {
+    case scaPowerOff:
         showError(tr("SCA Power is OFF!"));
         return -1;
+    default:
+        break;
     }
     if (StartAcquisition(deviceHandle) != 0) {
         showError(tr("Failed to start acquisition"));

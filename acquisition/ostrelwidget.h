@@ -38,7 +38,10 @@ public:
     // The result of reading the acquisition mode; on success *slave tells
     // whether the unit is a slave. -999 for a null pointer.
     int readSlaveMode(bool* slave);
-    // 1 power on, 2 power off, 0 when the read failed (after a box).
+    // What readScaPower() gives.
+    enum ScaPower { scaPowerUnknown = 0, scaPowerOn = 1, scaPowerOff = 2 };
+    // scaPowerOn, scaPowerOff, or scaPowerUnknown when the read failed
+    // (after a box).
     int readScaPower();
     // The same without a box, for the status tick.
     int readScaPowerQuietly();
@@ -62,8 +65,7 @@ public:
     void updateAll();
     // The unit block of the spectra file under root ("VARNOK_" + serial),
     // found or appended, with its SETTINGS written once, and the probe
-    // blocks of its ports. file is the compact document the DOM belongs to,
-    // or none for a DOM that holds all its nodes.
+    // blocks of its ports.
     void writeXml(QDomDocument document, QDomElement root);
     void showError(const QString& text);
 
@@ -86,9 +88,6 @@ public:
     using PowerSettleWait = std::function<void()>;
     static void setPowerSettleWait(PowerSettleWait wait);
 
-    // Finished records that one read-out takes at most.
-    static constexpr int maxRecordsPerUpdate = 512;
-
     const int unitIndex;
     const int probeCount = 6;
     int deviceHandle = 0;
@@ -100,6 +99,9 @@ signals:
     void setTimerOnMW(bool bON);
 
 private:
+    // Finished records that one read-out takes at most.
+    static constexpr int maxRecordsPerUpdate = 512;
+
     using McsRecord = std::array<std::int32_t, 9>;
     // The finished steps of one call; true when the step in progress is to
     // be read after them.

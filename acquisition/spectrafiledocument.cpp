@@ -1,6 +1,5 @@
 #include "spectrafiledocument.h"
 
-
 #include <QDomComment>
 #include <QFile>
 #include <QFileInfo>

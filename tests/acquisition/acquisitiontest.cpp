@@ -3,6 +3,7 @@
 #include "ostrelwidget.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
+#include "unitdiscovery.h"
 
 #include <sstream>
 
@@ -46,6 +47,15 @@ void AcquisitionTest::refuse(const char* function, int parameterId, const std::s
     fault.when = when;
     fault.nth = nth;
     ASSERT_NE(kovlink::control::injectFault(fault), 0);
+}
+
+void AcquisitionTest::openOnlyUnit(std::unique_ptr<OstrelWidget>& unit)
+{
+    const QList<DeviceEntry> entries = discoverUnits([](const QString&) { return false; });
+    ASSERT_EQ(entries.size(), 1);
+    unit = std::make_unique<OstrelWidget>(0);
+    ASSERT_TRUE(unit->openDevice(entries[0].deviceName, entries[0].deviceType));
+    kovlink::control::clearCallLog();
 }
 
 std::vector<std::pair<int, int>> AcquisitionTest::writesOn(int handle)

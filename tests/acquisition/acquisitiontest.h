@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class OstrelWidget;
 
 // One simulated unit of a test configuration.
 struct SimulatedUnit {
@@ -34,6 +37,9 @@ protected:
     void TearDown() override;
 
     static void loadUnits(const std::vector<SimulatedUnit>& units, const std::string& extraDevices = "[]");
+    // Opens the one unit discovery lists in a new unit widget of index 0,
+    // then empties the call log.
+    static void openOnlyUnit(std::unique_ptr<OstrelWidget>& unit);
     // Makes every matching call fail (when "always"), or only the nth one.
     static void refuse(const char* function, int parameterId, const std::string& unit = std::string(),
                        int port = -1, kovlink::control::Fault::When when = kovlink::control::Fault::When::Always,

@@ -10,7 +10,6 @@
 #include "ostrelwidget.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
-#include "unitdiscovery.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,10 +32,7 @@ protected:
         SimulatedUnit configuration{"1701", "master", true};
         configuration.probes = R"([{"port": 1, "serialNumber": "P1-9", "settings": {"userId": "X1"}}])";
         loadUnits({configuration});
-        const QList<DeviceEntry> entries = discoverUnits([](const QString&) { return false; });
-        ASSERT_EQ(entries.size(), 1);
-        unit = std::make_unique<OstrelWidget>(0);
-        ASSERT_TRUE(unit->openDevice(entries[0].deviceName, entries[0].deviceType));
+        ASSERT_NO_FATAL_FAILURE(openOnlyUnit(unit));
         probe = unit->probes[1];
     }
 

@@ -7,7 +7,6 @@
 #include "ostrelspectrumplotwidget.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
-#include "unitdiscovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +30,7 @@ protected:
         SimulatedUnit configuration{"1701", "master", true};
         configuration.dwellTime = 0.1;
         loadUnits({configuration});
-        const QList<DeviceEntry> entries = discoverUnits([](const QString&) { return false; });
-        ASSERT_EQ(entries.size(), 1);
-        unit = std::make_unique<OstrelWidget>(0);
-        ASSERT_TRUE(unit->openDevice(entries[0].deviceName, entries[0].deviceType));
+        ASSERT_NO_FATAL_FAILURE(openOnlyUnit(unit));
         unit->refreshProbes();
         kovlink::control::clearCallLog();
     }

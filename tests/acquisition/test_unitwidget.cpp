@@ -7,7 +7,6 @@
 #include "ostrelwidget.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
-#include "unitdiscovery.h"
 
 #include <QColor>
 #include <QDoubleSpinBox>
@@ -28,11 +27,7 @@ protected:
     void open(SimulatedUnit configuration = {"1701"})
     {
         loadUnits({configuration});
-        const QList<DeviceEntry> entries = discoverUnits([](const QString&) { return false; });
-        ASSERT_EQ(entries.size(), 1);
-        unit = std::make_unique<OstrelWidget>(0);
-        ASSERT_TRUE(unit->openDevice(entries[0].deviceName, entries[0].deviceType));
-        kovlink::control::clearCallLog();
+        ASSERT_NO_FATAL_FAILURE(openOnlyUnit(unit));
     }
 
     void powered() { open({"1701", "master", true}); }
