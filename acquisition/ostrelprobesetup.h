@@ -121,6 +121,8 @@ private:
     void abortPhaScan();
     void setScanControlsEnabled(bool enabled);
     void onStartStopPha();
+    // Empties the histogram and both of the plot's count curves.
+    void clearPhaCounts();
     void onClearPha();
     void onPhaChannelsChanged(int index);
     void onSweepsChanged(int value);

@@ -238,10 +238,15 @@ void OstrelProbeSetup::onStartStopPha()
         startPhaScan();
 }
 
-void OstrelProbeSetup::onClearPha()
+void OstrelProbeSetup::clearPhaCounts()
 {
     phaPlot->clearPlot();
     probe.phaCounts.fill(0);
+}
+
+void OstrelProbeSetup::onClearPha()
+{
+    clearPhaCounts();
     phaChannel = 0;
     if (scanning)
         setPhaWindow();
@@ -249,10 +254,10 @@ void OstrelProbeSetup::onClearPha()
 
 void OstrelProbeSetup::onPhaChannelsChanged(int index)
 {
+    // Counts of another channel grid would be drawn at the wrong levels.
+    clearPhaCounts();
     phaChannelCount = PhaScan::channelCountAt(index);
     phaPlot->setNumberOfSteps(phaChannelCount);
-    // Counts of another channel grid would be drawn at the wrong levels.
-    probe.phaCounts.fill(0);
     updatePhaMarkers(savedLld, savedUld, savedIntegralMode != 0);
 }
 

@@ -243,8 +243,12 @@ TEST_F(ProbeSetupScan, AnotherChannelCountClearsTheCounts)
     ticks(ticksPerWindow);
     clickStartStop();
     ASSERT_GT(count(1), 0u);
+    ASSERT_GT(plot()->trazor().getCurveSize(2, 0), 0);
     setChannelIndex(2);
     EXPECT_TRUE(allCountsZero());
+    // Neither curve keeps drawing counts of the old channel grid.
+    EXPECT_EQ(plot()->trazor().getCurveSize(1, 0), 0);
+    EXPECT_EQ(plot()->trazor().getCurveSize(2, 0), 0);
     EXPECT_EQ(plot()->roiStart, 256 * 200 / 2047 + 1);
 }
 
