@@ -8,6 +8,8 @@
 class ExtFileDialog;
 class OstrelProbeSetupPHAPlotWidget;
 class QLabel;
+class QSettings;
+class QSlider;
 class QTimer;
 class Ui_OstrelProbeSetup;
 
@@ -110,6 +112,8 @@ private:
 
     // The pseudo pulse-height scan panel.
     void initPhaPanel();
+    // The channel and sweep counts, read back by initPhaPanel.
+    void savePhaPreferences(QSettings& settings) const;
     void onPhaToggled(bool checked);
     void updatePhaMarkers(int lld, int uld, bool integral);
     void updatePhaMarkersFromUi();

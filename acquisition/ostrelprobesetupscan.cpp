@@ -65,6 +65,12 @@ void OstrelProbeSetup::initPhaPanel()
     connect(ui->spinBoxPHASweeps, qOverload<int>(&QSpinBox::valueChanged), this, &OstrelProbeSetup::onSweepsChanged);
 }
 
+void OstrelProbeSetup::savePhaPreferences(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(channelCountKey), phaChannelCount);
+    settings.setValue(QLatin1String(sweepCountKey), phaSweepCount);
+}
+
 void OstrelProbeSetup::onPhaToggled(bool checked)
 {
     saveDialogSize(!checked);
