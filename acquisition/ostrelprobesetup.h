@@ -84,6 +84,7 @@ private:
 
     void readGainIntoForm(QStringList& failures);
     void readDiscriminatorIntoForm(QStringList& failures);
+    bool readLevelIntoForm(bool (ProbeDevice::*readLevel)(int&), QSlider* slider, QLabel* valueLabel);
     void readTtlOutputIntoForm(QStringList& failures);
     void readAnalogOutputIntoForm(QStringList& failures);
 
