@@ -122,17 +122,15 @@ void OstrelProbeSetup::startPhaScan()
 {
     if (!probe.isOpen())
         return;
-    {
-        const QScopedValueRollback<bool> writing(writingPhaLevels, true);
-        if (!probe.readLld(savedLld))
-            showScanError(tr("Failed to read LLD."));
-        if (!probe.readUld(savedUld))
-            showScanError(tr("Failed to read ULD."));
-        if (!probe.readIntegralMode(savedIntegralMode))
-            showScanError(tr("Failed to read Integral Mode."));
-        if (!probe.setIntegralMode(0))
-            showScanError(tr("Failed to disable Integral Mode."));
-    }
+    // No scan runs yet, so readings during these boxes only show the rate.
+    if (!probe.readLld(savedLld))
+        showScanError(tr("Failed to read LLD."));
+    if (!probe.readUld(savedUld))
+        showScanError(tr("Failed to read ULD."));
+    if (!probe.readIntegralMode(savedIntegralMode))
+        showScanError(tr("Failed to read Integral Mode."));
+    if (!probe.setIntegralMode(0))
+        showScanError(tr("Failed to disable Integral Mode."));
     ui->pushButtonPHAControlStart->setText(QStringLiteral("&Stop"));
     phaChannelCount = PhaScan::channelCountAt(ui->comboBoxPHAChannels->currentIndex());
     phaSweepCount = ui->spinBoxPHASweeps->value();

@@ -439,6 +439,24 @@ TEST_F(ProbeSetupScan, ReadingsWhileAWindowWriteIsReportedAreDropped)
     EXPECT_EQ(window(), std::make_pair(44, 68));
 }
 
+TEST_F(ProbeSetupScan, ReadingsWhileTheStartIsReportedAreNotAdded)
+{
+    open(fullProbe);
+    showPanel();
+    refuse("GetParam", lld);
+    TickingPresenter presenter([this] { ticks(12); });
+    Messages::setPresenter(&presenter);
+    clickStartStop();
+    Messages::setPresenter(&TestEnvironment::messages());
+
+    EXPECT_EQ(presenter.shown, QStringList{"Sidral HPLC | Failed to read LLD."});
+    EXPECT_TRUE(allCountsZero());
+    EXPECT_EQ(window(), std::make_pair(12, 36));
+    EXPECT_EQ(status(), scanStatus(1, 10, 2, 128));
+    ticks(ticksPerWindow);
+    EXPECT_EQ(window(), std::make_pair(28, 52));
+}
+
 TEST_F(ProbeSetupScan, FailedScanAccessesAreReportedAndTheScanGoesOn)
 {
     open(fullProbe);
