@@ -328,7 +328,7 @@ TEST_F(ProbeSetupScan, ClosingDuringAScanRestoresTheProbeBeforeLettingGo)
     EXPECT_TRUE(settings.contains("preferences/probesetup/widthPHA"));
 }
 
-TEST_F(ProbeSetupScan, RefreshAndLoadSetTheLevelsThePanelRestores)
+TEST_F(ProbeSetupScan, RefreshSetsTheLevelsThePanelRestores)
 {
     open(fullProbe);
     showPanel();
