@@ -109,13 +109,14 @@ void OstrelProbeSetup::updatePhaMarkersFromUi()
     updatePhaMarkers(lld, uld, integral != 0);
 }
 
+// The markers take the setting the sliders show, which makes it the one to
+// restore.
 void OstrelProbeSetup::resetPhaScan()
 {
-    discriminatorFromUi(&savedLld, &savedUld, &savedIntegralMode);
     ui->pushButtonPHAControlStart->setText(QStringLiteral("&Start"));
     ui->labelPHAStatus->setText(QStringLiteral("Ready..."));
     phaPlot->setNumberOfSteps(phaChannelCount);
-    updatePhaMarkers(savedLld, savedUld, savedIntegralMode != 0);
+    updatePhaMarkersFromUi();
 }
 
 void OstrelProbeSetup::startPhaScan()
