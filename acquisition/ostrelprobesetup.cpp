@@ -293,23 +293,12 @@ void OstrelProbeSetup::readGainIntoForm(QStringList& failures)
 
 void OstrelProbeSetup::readDiscriminatorIntoForm(QStringList& failures)
 {
-    const int fullScale = probe.discriminatorFullScale;
-    int lld = 0;
-    if (probe.readLld(lld)) {
-        lld = std::min(lld, fullScale);
-        ui->labelDiscriminatorLLDValue->setText(percentText(lld, fullScale));
-        ui->horizontalSliderDiscriminatorLLD->setValue(lld);
-    } else {
+    if (!readLevelIntoForm(&ProbeDevice::readLld, ui->horizontalSliderDiscriminatorLLD,
+                           ui->labelDiscriminatorLLDValue))
         failures << failureLine(tr("Failed to read LLD"));
-    }
-    int uld = 0;
-    if (probe.readUld(uld)) {
-        uld = std::min(uld, fullScale);
-        ui->labelDiscriminatorULDValue->setText(percentText(uld, fullScale));
-        ui->horizontalSliderDiscriminatorULD->setValue(uld);
-    } else {
+    if (!readLevelIntoForm(&ProbeDevice::readUld, ui->horizontalSliderDiscriminatorULD,
+                           ui->labelDiscriminatorULDValue))
         failures << failureLine(tr("Failed to read ULD"));
-    }
     int integral = 0;
     if (probe.readIntegralMode(integral)) {
         const bool on = integral > 0;
@@ -318,6 +307,20 @@ void OstrelProbeSetup::readDiscriminatorIntoForm(QStringList& failures)
     } else {
         failures << failureLine(tr("Failed to read Integral Mode"));
     }
+}
+
+// A level above the full scale is shown as the full scale; nothing is
+// written back.
+bool OstrelProbeSetup::readLevelIntoForm(bool (ProbeDevice::*readLevel)(int&), QSlider* slider, QLabel* valueLabel)
+{
+    int level = 0;
+    if (!(probe.*readLevel)(level))
+        return false;
+    const int fullScale = probe.discriminatorFullScale;
+    level = std::min(level, fullScale);
+    valueLabel->setText(percentText(level, fullScale));
+    slider->setValue(level);
+    return true;
 }
 
 void OstrelProbeSetup::readTtlOutputIntoForm(QStringList& failures)

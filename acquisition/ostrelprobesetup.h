@@ -8,6 +8,8 @@
 class ExtFileDialog;
 class OstrelProbeSetupPHAPlotWidget;
 class QLabel;
+class QSettings;
+class QSlider;
 class QTimer;
 class Ui_OstrelProbeSetup;
 
@@ -82,6 +84,7 @@ private:
 
     void readGainIntoForm(QStringList& failures);
     void readDiscriminatorIntoForm(QStringList& failures);
+    bool readLevelIntoForm(bool (ProbeDevice::*readLevel)(int&), QSlider* slider, QLabel* valueLabel);
     void readTtlOutputIntoForm(QStringList& failures);
     void readAnalogOutputIntoForm(QStringList& failures);
 
@@ -110,6 +113,8 @@ private:
 
     // The pseudo pulse-height scan panel.
     void initPhaPanel();
+    // The channel and sweep counts, read back by initPhaPanel.
+    void savePhaPreferences(QSettings& settings) const;
     void onPhaToggled(bool checked);
     void updatePhaMarkers(int lld, int uld, bool integral);
     void updatePhaMarkersFromUi();
@@ -121,6 +126,8 @@ private:
     void abortPhaScan();
     void setScanControlsEnabled(bool enabled);
     void onStartStopPha();
+    // Empties the histogram and both of the plot's count curves.
+    void clearPhaCounts();
     void onClearPha();
     void onPhaChannelsChanged(int index);
     void onSweepsChanged(int value);

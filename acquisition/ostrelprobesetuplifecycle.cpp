@@ -21,8 +21,6 @@ const char* const geometryKey = "preferences/probesetup/geometry";
 const char* const widthKey = "preferences/probesetup/width";
 const char* const widthWithScanKey = "preferences/probesetup/widthPHA";
 const char* const heightKey = "preferences/probesetup/height";
-const char* const channelCountKey = "preferences/probesetup/pha/numchannels";
-const char* const sweepCountKey = "preferences/probesetup/pha/numsweeps";
 const char* const boldLineEdit = "QLineEdit { font-weight: bold; }";
 const char* const boldRedLineEdit = "QLineEdit { font-weight: bold; color: red;}";
 
@@ -99,8 +97,7 @@ void OstrelProbeSetup::saveSettings()
 {
     QSettings settings;
     settings.setValue(QLatin1String(geometryKey), saveGeometry());
-    settings.setValue(QLatin1String(channelCountKey), phaChannelCount);
-    settings.setValue(QLatin1String(sweepCountKey), phaSweepCount);
+    savePhaPreferences(settings);
 }
 
 void OstrelProbeSetup::saveDialogSize(bool withScanPanel)

@@ -65,6 +65,12 @@ void OstrelProbeSetup::initPhaPanel()
     connect(ui->spinBoxPHASweeps, qOverload<int>(&QSpinBox::valueChanged), this, &OstrelProbeSetup::onSweepsChanged);
 }
 
+void OstrelProbeSetup::savePhaPreferences(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(channelCountKey), phaChannelCount);
+    settings.setValue(QLatin1String(sweepCountKey), phaSweepCount);
+}
+
 void OstrelProbeSetup::onPhaToggled(bool checked)
 {
     saveDialogSize(!checked);
@@ -103,30 +109,29 @@ void OstrelProbeSetup::updatePhaMarkersFromUi()
     updatePhaMarkers(lld, uld, integral != 0);
 }
 
+// The markers take the setting the sliders show, which makes it the one to
+// restore.
 void OstrelProbeSetup::resetPhaScan()
 {
-    discriminatorFromUi(&savedLld, &savedUld, &savedIntegralMode);
     ui->pushButtonPHAControlStart->setText(QStringLiteral("&Start"));
     ui->labelPHAStatus->setText(QStringLiteral("Ready..."));
     phaPlot->setNumberOfSteps(phaChannelCount);
-    updatePhaMarkers(savedLld, savedUld, savedIntegralMode != 0);
+    updatePhaMarkersFromUi();
 }
 
 void OstrelProbeSetup::startPhaScan()
 {
     if (!probe.isOpen())
         return;
-    {
-        const QScopedValueRollback<bool> writing(writingPhaLevels, true);
-        if (!probe.readLld(savedLld))
-            showScanError(tr("Failed to read LLD."));
-        if (!probe.readUld(savedUld))
-            showScanError(tr("Failed to read ULD."));
-        if (!probe.readIntegralMode(savedIntegralMode))
-            showScanError(tr("Failed to read Integral Mode."));
-        if (!probe.setIntegralMode(0))
-            showScanError(tr("Failed to disable Integral Mode."));
-    }
+    // No scan runs yet, so readings during these boxes only show the rate.
+    if (!probe.readLld(savedLld))
+        showScanError(tr("Failed to read LLD."));
+    if (!probe.readUld(savedUld))
+        showScanError(tr("Failed to read ULD."));
+    if (!probe.readIntegralMode(savedIntegralMode))
+        showScanError(tr("Failed to read Integral Mode."));
+    if (!probe.setIntegralMode(0))
+        showScanError(tr("Failed to disable Integral Mode."));
     ui->pushButtonPHAControlStart->setText(QStringLiteral("&Stop"));
     phaChannelCount = PhaScan::channelCountAt(ui->comboBoxPHAChannels->currentIndex());
     phaSweepCount = ui->spinBoxPHASweeps->value();
@@ -238,10 +243,15 @@ void OstrelProbeSetup::onStartStopPha()
         startPhaScan();
 }
 
-void OstrelProbeSetup::onClearPha()
+void OstrelProbeSetup::clearPhaCounts()
 {
     phaPlot->clearPlot();
     probe.phaCounts.fill(0);
+}
+
+void OstrelProbeSetup::onClearPha()
+{
+    clearPhaCounts();
     phaChannel = 0;
     if (scanning)
         setPhaWindow();
@@ -249,10 +259,10 @@ void OstrelProbeSetup::onClearPha()
 
 void OstrelProbeSetup::onPhaChannelsChanged(int index)
 {
+    // Counts of another channel grid would be drawn at the wrong levels.
+    clearPhaCounts();
     phaChannelCount = PhaScan::channelCountAt(index);
     phaPlot->setNumberOfSteps(phaChannelCount);
-    // Counts of another channel grid would be drawn at the wrong levels.
-    probe.phaCounts.fill(0);
     updatePhaMarkers(savedLld, savedUld, savedIntegralMode != 0);
 }
 

@@ -3,6 +3,7 @@
 #include "ctrazor.h"
 #include "messagebox.h"
 #include "saveplotfiledialog.h"
+#include "savingdirs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,20 +20,20 @@ namespace {
 
 const QString kImageFormatKey = QStringLiteral("imageexport/fileformat");
 
-// The file name goes on a line of its own below fixed text, so a name that
-// looks like markup is still shown as plain text by the message box.
+// The fixed text, then the file name on a line of its own.
 QString failedToSave(const QString& what, const QString& path)
 {
     return what + QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
 
-} // namespace
-
+// The folder the exports propose: "default_saving_dirs/root", by default the
+// program's saving folder.
 QString plotExportFolder()
 {
-    const QString fallback = QDir::home().absoluteFilePath(QStringLiteral("Ostrel"));
-    return QSettings().value(QStringLiteral("default_saving_dirs/root"), fallback).toString();
+    return QSettings().value(QStringLiteral("default_saving_dirs/root"), defaultSavingFolder()).toString();
 }
+
+} // namespace
 
 // ------------------------------------------------------------ image export
 

@@ -8,10 +8,6 @@
 class CTrazor;
 class QWidget;
 
-// The folder the acquisition plot exports propose: "default_saving_dirs/root",
-// by default the folder "Ostrel" in the user's home folder.
-QString plotExportFolder();
-
 // Exports a plot as an image: the plot image file dialog with the image
 // format remembered under "imageexport/fileformat", then the engine's
 // drawing at the size chosen there. The spectrum plot and the scan plot share

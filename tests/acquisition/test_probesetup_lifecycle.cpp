@@ -364,6 +364,20 @@ TEST_F(ProbeSetupFiles, LoadingAppliesTheFileAndRereadsTheForm)
     EXPECT_TRUE(control<QPushButton>("pushButtonStoreOnDevice")->isEnabled());
 }
 
+TEST_F(ProbeSetupFiles, WithTheScanPanelShownALoadSetsTheLevelsThePanelRestores)
+{
+    const QString path = QDir(devices).filePath("own.dev");
+    writeSettingsFile(path, fullProbeSerial, 345);
+    open(fullProbe);
+    control<QCheckBox>("checkBoxPHA")->setChecked(true);
+    loadFrom(path);
+    kovlink::control::clearCallLog();
+    control<QCheckBox>("checkBoxPHA")->setChecked(false);
+    EXPECT_EQ(probeWrites(), (std::vector<std::pair<int, int>>{
+                                 {DEF_VARNOK_PARAM_LLD, 345}, {DEF_VARNOK_PARAM_ULD, 1500},
+                                 {DEF_VARNOK_PARAM_INTEGRAL_MODE, 0}}));
+}
+
 TEST_F(ProbeSetupFiles, ALoadThatAppliesNothingStillMarksTheSettingsUnsaved)
 {
     open(fullProbe);

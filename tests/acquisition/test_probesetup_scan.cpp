@@ -243,8 +243,12 @@ TEST_F(ProbeSetupScan, AnotherChannelCountClearsTheCounts)
     ticks(ticksPerWindow);
     clickStartStop();
     ASSERT_GT(count(1), 0u);
+    ASSERT_GT(plot()->trazor().getCurveSize(2, 0), 0);
     setChannelIndex(2);
     EXPECT_TRUE(allCountsZero());
+    // Neither curve keeps drawing counts of the old channel grid.
+    EXPECT_EQ(plot()->trazor().getCurveSize(1, 0), 0);
+    EXPECT_EQ(plot()->trazor().getCurveSize(2, 0), 0);
     EXPECT_EQ(plot()->roiStart, 256 * 200 / 2047 + 1);
 }
 
@@ -324,7 +328,7 @@ TEST_F(ProbeSetupScan, ClosingDuringAScanRestoresTheProbeBeforeLettingGo)
     EXPECT_TRUE(settings.contains("preferences/probesetup/widthPHA"));
 }
 
-TEST_F(ProbeSetupScan, RefreshAndLoadSetTheLevelsThePanelRestores)
+TEST_F(ProbeSetupScan, RefreshSetsTheLevelsThePanelRestores)
 {
     open(fullProbe);
     showPanel();
@@ -433,6 +437,24 @@ TEST_F(ProbeSetupScan, ReadingsWhileAWindowWriteIsReportedAreDropped)
     EXPECT_EQ(probeValue(fullProbe, uld), 52);
     tick();
     EXPECT_EQ(window(), std::make_pair(44, 68));
+}
+
+TEST_F(ProbeSetupScan, ReadingsWhileTheStartIsReportedAreNotAdded)
+{
+    open(fullProbe);
+    showPanel();
+    refuse("GetParam", lld);
+    TickingPresenter presenter([this] { ticks(12); });
+    Messages::setPresenter(&presenter);
+    clickStartStop();
+    Messages::setPresenter(&TestEnvironment::messages());
+
+    EXPECT_EQ(presenter.shown, QStringList{"Sidral HPLC | Failed to read LLD."});
+    EXPECT_TRUE(allCountsZero());
+    EXPECT_EQ(window(), std::make_pair(12, 36));
+    EXPECT_EQ(status(), scanStatus(1, 10, 2, 128));
+    ticks(ticksPerWindow);
+    EXPECT_EQ(window(), std::make_pair(28, 52));
 }
 
 TEST_F(ProbeSetupScan, FailedScanAccessesAreReportedAndTheScanGoesOn)
