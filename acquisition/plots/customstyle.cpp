@@ -47,7 +47,8 @@ void CustomStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     // mirrors left to right: the picture stands beside the check box.
     int pixmapX = 0;
     if (leftToRight)
-        pixmapX = hasCheckBox ? checkBoxRect.right() + marginLeft + kPixmapGapAfterCheckBox : indent + marginLeft + kPixmapGap;
+        pixmapX = hasCheckBox ? checkBoxRect.right() + marginLeft + kPixmapGapAfterCheckBox
+                              : indent + marginLeft + kPixmapGap;
     else
         pixmapX = hasCheckBox ? checkBoxRect.left() - marginRight - pixmapWidth - kPixmapGapAfterCheckBox
                               : right - indent - marginRight - pixmapWidth - kPixmapGap;
