@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+bool CalibrationLine::isFinite() const
+{
+    return std::isfinite(intercept) && std::isfinite(slope);
+}
+
 bool CalibrationLine::isUsable() const
 {
-    return std::isfinite(intercept) && std::isfinite(slope) && std::abs(slope) > 1e-6;
+    return isFinite() && std::abs(slope) > 1e-6;
 }
 
 CalibrationLine fitCalibrationLine(const QMap<int, QPointF>& points)

@@ -9,6 +9,7 @@ struct CalibrationLine {
     double slope = 0.0;
 
     double valueAt(double counts) const { return intercept + slope * counts; }
+    bool isFinite() const;
     // A line that may be applied: both numbers finite and a slope that is
     // not practically flat (|slope| > 1e-6).
     bool isUsable() const;

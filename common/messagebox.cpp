@@ -33,13 +33,17 @@ QMessageBoxPresenter& defaultPresenter()
 MessagePresenter* installedPresenter = nullptr;
 
 QMessageBox::StandardButton showKind(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                     const QString& informativeText, const QString& title)
+                                     const QString& informativeText, const QString& title,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     MessageRequest request;
     request.icon = icon;
     request.title = title;
     request.text = text;
     request.informativeText = informativeText;
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
     return Messages::show(parent, request);
 }
 
@@ -74,14 +78,7 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& text, const
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton, const QString& title)
 {
-    MessageRequest request;
-    request.icon = QMessageBox::Question;
-    request.title = title;
-    request.text = text;
-    request.informativeText = informativeText;
-    request.buttons = buttons;
-    request.defaultButton = defaultButton;
-    return show(parent, request);
+    return showKind(parent, QMessageBox::Question, text, informativeText, title, buttons, defaultButton);
 }
 
 void setPresenter(MessagePresenter* presenter)

@@ -195,7 +195,7 @@ void OstrelCalibration::fitCalibration()
 
     intercept = line.intercept;
     slope = line.slope;
-    writeDifferences();
+    writeDifferences(line);
 
     fitValid = line.isUsable();
     ui->pushButtonApply->setEnabled(fitValid);
@@ -207,10 +207,9 @@ void OstrelCalibration::fitCalibration()
 // Diff. of every complete row: the fitted minus the given value, in
 // thousandths. Rows without a pair, and every row of a line that is not
 // finite, show no difference.
-void OstrelCalibration::writeDifferences()
+void OstrelCalibration::writeDifferences(const CalibrationLine& line)
 {
-    const CalibrationLine line{intercept, slope};
-    const bool finiteLine = std::isfinite(intercept) && std::isfinite(slope);
+    const bool finiteLine = line.isFinite();
     QTableWidget* table = ui->tableWidget;
     for (int row = 0; row < table->rowCount(); ++row) {
         QTableWidgetItem* item = table->item(row, diffColumn);

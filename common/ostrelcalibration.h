@@ -7,6 +7,7 @@
 #include <memory>
 
 class OstrelCalibPlotWidget;
+struct CalibrationLine;
 class QMenu;
 class QPushButton;
 
@@ -56,7 +57,7 @@ private:
     void keepTrailingEmptyRow();
     void readTable();
     void fitCalibration();
-    void writeDifferences();
+    void writeDifferences(const CalibrationLine& line);
     void updateWindowTitle();
     void updateApplyButtons();
     void updateClearButtons();

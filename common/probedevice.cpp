@@ -126,24 +126,30 @@ bool ProbeDevice::readText(int parameterId, QString ProbeDeviceInfo::*field, QSt
     return true;
 }
 
+bool ProbeDevice::readWord(int parameterId, std::int32_t& word) const
+{
+    word = 0;
+    return handle != 0 && GetParam(handle, parameterId, &word, sizeof word) == 0;
+}
+
+bool ProbeDevice::writeWord(int parameterId, std::int32_t word) const
+{
+    return handle != 0 && SetParam(handle, parameterId, &word, sizeof word) == 0;
+}
+
 bool ProbeDevice::readInteger(int parameterId, int ProbeDeviceInfo::*field, int& value)
 {
-    if (handle == 0)
+    std::int32_t word = 0;
+    if (!readWord(parameterId, word))
         return false;
-    std::int32_t buffer = 0;
-    if (GetParam(handle, parameterId, &buffer, sizeof buffer) != 0)
-        return false;
-    value = buffer;
+    value = word;
     info.*field = value;
     return true;
 }
 
 bool ProbeDevice::writeInteger(int parameterId, int ProbeDeviceInfo::*field, int value)
 {
-    if (handle == 0)
-        return false;
-    const std::int32_t buffer = value;
-    if (SetParam(handle, parameterId, &buffer, sizeof buffer) != 0)
+    if (!writeWord(parameterId, value))
         return false;
     info.*field = value;
     return true;
@@ -202,14 +208,13 @@ bool ProbeDevice::writeUserId(const QString& userId)
 
 bool ProbeDevice::setHighVoltage(int volts)
 {
-    if (handle == 0 || volts <= 0)
+    if (volts <= 0)
         return false;
     // std::round rounds halves away from zero.
     const double raw = std::round(volts * double(highVoltageRawMax) / highVoltageVoltsMax);
     if (raw > std::numeric_limits<std::int32_t>::max())
         return false;
-    const std::int32_t buffer = static_cast<std::int32_t>(raw);
-    if (SetParam(handle, DEF_VARNOK_PARAM_HIGH_VOLTAGE, &buffer, sizeof buffer) != 0)
+    if (!writeWord(DEF_VARNOK_PARAM_HIGH_VOLTAGE, static_cast<std::int32_t>(raw)))
         return false;
     info.highVoltage = volts;
     return true;
@@ -217,10 +222,8 @@ bool ProbeDevice::setHighVoltage(int volts)
 
 bool ProbeDevice::readHighVoltage(int& volts)
 {
-    if (handle == 0)
-        return false;
     std::int32_t raw = 0;
-    if (GetParam(handle, DEF_VARNOK_PARAM_HIGH_VOLTAGE, &raw, sizeof raw) != 0)
+    if (!readWord(DEF_VARNOK_PARAM_HIGH_VOLTAGE, raw))
         return false;
     volts = static_cast<int>(std::round(raw * highVoltageVoltsMax / highVoltageRawMax));
     info.highVoltage = volts;
@@ -229,11 +232,9 @@ bool ProbeDevice::readHighVoltage(int& volts)
 
 bool ProbeDevice::setGain(int coarse, int fine)
 {
-    if (handle == 0)
-        return false;
     const std::int32_t word = static_cast<std::int32_t>((static_cast<std::uint32_t>(coarse) << 12)
                                                         | static_cast<std::uint32_t>(fine));
-    if (SetParam(handle, DEF_VARNOK_PARAM_GAIN, &word, sizeof word) != 0)
+    if (!writeWord(DEF_VARNOK_PARAM_GAIN, word))
         return false;
     info.coarseGain = coarse;
     info.fineGain = fine;
@@ -242,10 +243,8 @@ bool ProbeDevice::setGain(int coarse, int fine)
 
 bool ProbeDevice::readGain(int& coarse, int& fine)
 {
-    if (handle == 0)
-        return false;
     std::int32_t word = 0;
-    if (GetParam(handle, DEF_VARNOK_PARAM_GAIN, &word, sizeof word) != 0)
+    if (!readWord(DEF_VARNOK_PARAM_GAIN, word))
         return false;
     coarse = (word >> 12) & 7;
     fine = word & 4095;

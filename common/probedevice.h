@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstdint>
+
 // Access to one probe on one port of an acquisition unit, with the cached
 // copy of everything known about it. Every probe parameter read or write of
 // the system goes through a record. The record borrows the unit's device
@@ -109,6 +111,10 @@ public:
 
 private:
     bool writeUserId(const QString& userId);
+    // One 32-bit parameter word as the library passes it; false without a
+    // unit, or when the library refuses the call. A read starts from 0.
+    bool readWord(int parameterId, std::int32_t& word) const;
+    bool writeWord(int parameterId, std::int32_t word) const;
     bool readText(int parameterId, QString ProbeDeviceInfo::*field, QString& text);
     bool readInteger(int parameterId, int ProbeDeviceInfo::*field, int& value);
     bool writeInteger(int parameterId, int ProbeDeviceInfo::*field, int value);

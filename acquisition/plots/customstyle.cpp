@@ -47,7 +47,8 @@ void CustomStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     // mirrors left to right: the picture stands beside the check box.
     int pixmapX = 0;
     if (leftToRight)
-        pixmapX = hasCheckBox ? checkBoxRect.right() + marginLeft + kPixmapGapAfterCheckBox : indent + marginLeft + kPixmapGap;
+        pixmapX = hasCheckBox ? checkBoxRect.right() + marginLeft + kPixmapGapAfterCheckBox
+                              : indent + marginLeft + kPixmapGap;
     else
         pixmapX = hasCheckBox ? checkBoxRect.left() - marginRight - pixmapWidth - kPixmapGapAfterCheckBox
                               : right - indent - marginRight - pixmapWidth - kPixmapGap;
@@ -114,7 +115,11 @@ void CustomStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
                          box.titleColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
             if (box.subtitleColor.isValid())
                 painter->setPen(box.subtitleColor);
-            drawItemText(painter, subtitleRect, flags, box.palette, enabled, box.subtitle,
+            // The second text is the probe's own (its user ID) and carries
+            // no shortcut: an "&" in it is shown as it stands, which is also
+            // what its measured width assumes.
+            const int subtitleFlags = flags & ~(Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+            drawItemText(painter, subtitleRect, subtitleFlags, box.palette, enabled, box.subtitle,
                          box.subtitleColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
             if (box.textColor.isValid())
                 painter->setPen(box.textColor);

@@ -26,7 +26,6 @@ ExtFileDialog::ExtFileDialog(QWidget* parent, int count) : QFileDialog(parent, Q
             }
         }
     }
-    enablingAcceptButton = false;
     // The file dialog may have enabled Open already (it does for any file
     // name); it starts held like every later enabling.
     setAcceptButtonEnabled(false);

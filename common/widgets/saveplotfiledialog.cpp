@@ -9,18 +9,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int kMinimumPixels = 1;
 constexpr int kMaximumPixels = 10000;
 
-// The value a box shows for v: truncated toward zero within the box's range.
+// The value a box shows for v: truncated toward zero within the box's range
+// (clamped first, so a far-out value never overflows the conversion).
 int boxValue(double v, const QSpinBox* box)
 {
-    if (std::isnan(v))
-        return box->minimum();
     return static_cast<int>(std::clamp(v, static_cast<double>(box->minimum()), static_cast<double>(box->maximum())));
 }
 
@@ -35,7 +33,6 @@ SavePlotFileDialog::SavePlotFileDialog(QWidget* parent) : QFileDialog(parent, QS
     heightSpinBox->setRange(kMinimumPixels, kMaximumPixels);
     connect(widthSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &SavePlotFileDialog::widthChanged);
     connect(heightSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &SavePlotFileDialog::heightChanged);
-    aspectRatio = 1.0;
 }
 
 SavePlotFileDialog::~SavePlotFileDialog() = default;

@@ -60,6 +60,46 @@ TEST(GroupBox, TitleAndSecondTextInTheirOwnColours)
     EXPECT_LT(rightmostBlack, leftmostBlue + 2);
 }
 
+// The columns of the picture that hold any ink.
+int inkWidth(const QImage& image)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) != QColor(Qt::white)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+// The second text alone, as the style paints it (no frame, no title).
+QImage paintedSubtitle(const QString& subtitle)
+{
+    myStyleOptionGroupBox option;
+    option.rect = QRect(0, 0, 240, 40);
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    option.textAlignment = Qt::AlignLeft;
+    option.state = QStyle::State_Enabled;
+    option.subtitle = subtitle;
+    option.subtitleColor = Qt::blue;
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CustomStyle().drawComplexControl(QStyle::CC_GroupBox, &option, &painter);
+    return image;
+}
+
+// The second text is the probe's user ID: an "&" in it is shown, not taken
+// as the mark of a shortcut letter.
+TEST(GroupBox, AnAmpersandInTheSecondTextIsShown)
+{
+    const int ampersand = QFontMetrics(QFont()).horizontalAdvance('&');
+    ASSERT_GT(ampersand, 2);
+    EXPECT_GE(inkWidth(paintedSubtitle("R&D")), inkWidth(paintedSubtitle("RD")) + ampersand / 2);
+}
+
 TEST(GroupBox, InvalidColoursDrawInThePalettesTextColour)
 {
     myGroupBox box;
