@@ -87,12 +87,13 @@ bool OstrelSpectrumPlotWidget::hasPendingCounts() const
 
 void OstrelSpectrumPlotWidget::requestRefresh()
 {
-    // During a selection drag the curve keeps still; the next count after
-    // the drag rebuilds it.
-    if (roiSelecting || curveStale)
+    if (curveStale)
         return;
     curveStale = true;
-    requestRepaint();
+    // During a selection drag the curve keeps still; the end of the drag
+    // repaints, which rebuilds it.
+    if (!roiSelecting)
+        requestRepaint();
 }
 
 void OstrelSpectrumPlotWidget::bringCurveUpToDate()
@@ -103,9 +104,10 @@ void OstrelSpectrumPlotWidget::bringCurveUpToDate()
 
 void OstrelSpectrumPlotWidget::refreshTitleAndCurve()
 {
+    // Held back until the selection drag ends (new counts, or new units).
+    curveStale = roiSelecting;
     if (roiSelecting)
         return;
-    curveStale = false;
     if (xMode == 1)
         applyXAxisLook(1);
     refreshCurve();

@@ -305,7 +305,8 @@ private:
     double intercept = 0.0;
     double slope = 1.0;
 
-    // New counts wait for the curve to be rebuilt.
+    // The curve lags behind the counts or the units; it is rebuilt before
+    // the next paint or engine query (after a selection drag has ended).
     bool curveStale = false;
     // Inside paintEvent, where a repaint request would only paint again.
     bool painting = false;
