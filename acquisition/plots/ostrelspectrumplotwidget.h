@@ -179,6 +179,16 @@ public:
     void removeAllLabels();
     // Repaints overlays only (cursor, selection) over the cached plot.
     void markNotNew();
+    // Curve groups by index: 0 the spectrum (curve 4), 2 curve 5, 3 curves
+    // 7 and 9, 4 curve 6, 5 curves 10 and 11, 6 curve 12, 8 curves 5 and 6,
+    // 9 curves 101 to 104; 1 and 7 hold none. Only the spectrum is ever
+    // filled on this plot.
+    void setCurveGroupVisible(bool visible, int group);
+    void hideCurves5And6(bool hide);
+    // Group index to shown (none of its curves hidden), as the engine has it.
+    std::map<int, bool> curveGroupVisibility() const;
+    void clearCurves5To12();
+    void clearCurves10To12();
     void setCursorFollowsMouse(bool on);
     int roiIdAtCursor() const;
     int roiIdAtTime(double t) const;
