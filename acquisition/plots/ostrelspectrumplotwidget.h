@@ -253,7 +253,10 @@ private:
     // Axis set-up.
     void applyXAxisLook(int mode);
     void applyYAxisLook(int mode);
-    double secondsToChannels(double seconds) const;
+    // The first step of a view of that many steps that ends at the newest.
+    int firstViewStep(int steps) const;
+    // The step that plot x lies in, truncated towards zero.
+    int stepAt(double x) const;
 
     // Preferences.
     void readScaleSettings();
