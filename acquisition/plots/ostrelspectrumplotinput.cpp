@@ -338,17 +338,15 @@ void OstrelSpectrumPlotWidget::cancelRoiDrag()
     requestRepaint();
 }
 
-// A context menu takes the release of the button, so a drag in progress
-// would never end: it is cancelled instead.
+// Ends a drag in progress without its effect: by Escape, and when a context
+// menu opens, which takes the release of the button the drag waits for.
 void OstrelSpectrumPlotWidget::cancelDrag()
 {
     if (roiSelecting)
         cancelRoiDrag();
-    if (zoomRectActive) {
+    if (zoomRectActive)
         cancelZoomRect();
-        zoomRect = QRect();
-        requestRepaint();
-    }
+    requestRepaint();
 }
 
 int OstrelSpectrumPlotWidget::roiIdAt(double x) const
@@ -528,11 +526,7 @@ void OstrelSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
         repaint();
         break;
     case Qt::Key_Escape:
-        if (roiSelecting)
-            cancelRoiDrag();
-        if (zoomRectActive)
-            cancelZoomRect();
-        requestRepaint();
+        cancelDrag();
         updateCursor(nullptr);
         break;
     default:
