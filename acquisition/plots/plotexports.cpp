@@ -19,8 +19,7 @@ namespace {
 
 const QString kImageFormatKey = QStringLiteral("imageexport/fileformat");
 
-// The file name goes on a line of its own below fixed text, so a name that
-// looks like markup is still shown as plain text by the message box.
+// The fixed text, then the file name on a line of its own.
 QString failedToSave(const QString& what, const QString& path)
 {
     return what + QLatin1Char('\n') + QDir::toNativeSeparators(path);
