@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -153,10 +154,10 @@ void OstrelSpectrumPlotWidget::setXUnits(int mode)
             applyXAxisLook(0);
             xMode = 0;
             // The range back in channels, kept inside the data window.
-            const int from = std::max(0, counts.lastStep() - SpectrumDataWindow::length);
+            const int from = firstViewStep(SpectrumDataWindow::length);
             const int to = from + SpectrumDataWindow::length;
-            x0 = std::max<double>(from, std::trunc(secondsToChannels(x0)));
-            x1 = std::min<double>(to, std::trunc(secondsToChannels(x1)));
+            x0 = std::max<double>(from, std::trunc(timeToChannel(x0)));
+            x1 = std::min<double>(to, std::trunc(timeToChannel(x1)));
         }
     } else if (mode == 1) {
         applyXAxisLook(1);
@@ -217,7 +218,7 @@ void OstrelSpectrumPlotWidget::channelRangeToX(int from, int to, double* x0, dou
 void OstrelSpectrumPlotWidget::applyViewRange()
 {
     const int n = shortView ? shortViewChannels : SpectrumDataWindow::length;
-    const int from = std::max(0, counts.lastStep() - n);
+    const int from = firstViewStep(n);
     double x0 = 0.0;
     double x1 = 0.0;
     channelRangeToX(from, from + n, &x0, &x1);
@@ -252,11 +253,9 @@ void OstrelSpectrumPlotWidget::autoscaleY(bool force)
     if (!force && !autoScaleY && !fixedYMax)
         return;
     bringCurveUpToDate();
-    const int from = static_cast<int>(std::trunc(xToChannel(trazorEngine->xScaleMin())));
-    const int to = static_cast<int>(std::trunc(xToChannel(trazorEngine->xScaleMax())));
     double low = 0.0;
     double high = 0.0;
-    computeYRange(from, to, &low, &high);
+    computeYRange(stepAt(trazorEngine->xScaleMin()), stepAt(trazorEngine->xScaleMax()), &low, &high);
     // The automatic range starts at 0; the floor serves the panning.
     trazorEngine->setYScale(0.0, high);
     requestRepaint();
@@ -279,17 +278,24 @@ void OstrelSpectrumPlotWidget::centerOnCursor(double x)
     const double x1 = engine.WC2DCx(centre + width / 2.0);
     double low = 0.0;
     double high = 0.0;
-    computeYRange(static_cast<int>(std::trunc(xToChannel(x0))), static_cast<int>(std::trunc(xToChannel(x1))), &low,
-                  &high);
+    computeYRange(stepAt(x0), stepAt(x1), &low, &high);
     engine.setScale(x0, x1, low, high);
     requestRepaint();
 }
 
 // ------------------------------------------------------------ conversions
 
-double OstrelSpectrumPlotWidget::secondsToChannels(double seconds) const
+int OstrelSpectrumPlotWidget::firstViewStep(int steps) const
 {
-    return dwellTime > 0.0 ? seconds / dwellTime : 0.0;
+    return std::max(0, counts.lastStep() - steps);
+}
+
+int OstrelSpectrumPlotWidget::stepAt(double x) const
+{
+    // A range kept from before a shorter dwell time was set can lie beyond
+    // the steps an int holds.
+    const double step = std::trunc(xToChannel(x));
+    return static_cast<int>(std::clamp<double>(step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double OstrelSpectrumPlotWidget::convertX(double value, int fromMode) const
@@ -297,7 +303,7 @@ double OstrelSpectrumPlotWidget::convertX(double value, int fromMode) const
     if (fromMode == 0 && xMode == 1)
         return value * dwellTime;
     if (fromMode == 1 && xMode == 0)
-        return secondsToChannels(value);
+        return timeToChannel(value);
     return value;
 }
 
@@ -322,7 +328,7 @@ double OstrelSpectrumPlotWidget::yDataFactor() const
 
 double OstrelSpectrumPlotWidget::xToChannel(double x) const
 {
-    return xMode == 1 ? secondsToChannels(x) : x;
+    return xMode == 1 ? timeToChannel(x) : x;
 }
 
 double OstrelSpectrumPlotWidget::xToTime(double x) const
@@ -337,7 +343,7 @@ double OstrelSpectrumPlotWidget::channelToTime(double c) const
 
 double OstrelSpectrumPlotWidget::timeToChannel(double t) const
 {
-    return secondsToChannels(t);
+    return dwellTime > 0.0 ? t / dwellTime : 0.0;
 }
 
 double OstrelSpectrumPlotWidget::yToCounts(double y) const

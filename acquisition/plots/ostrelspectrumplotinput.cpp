@@ -338,23 +338,21 @@ void OstrelSpectrumPlotWidget::cancelRoiDrag()
     requestRepaint();
 }
 
-// A context menu takes the release of the button, so a drag in progress
-// would never end: it is cancelled instead.
+// Ends a drag in progress without its effect: by Escape, and when a context
+// menu opens, which takes the release of the button the drag waits for.
 void OstrelSpectrumPlotWidget::cancelDrag()
 {
     if (roiSelecting)
         cancelRoiDrag();
-    if (zoomRectActive) {
+    if (zoomRectActive)
         cancelZoomRect();
-        zoomRect = QRect();
-        requestRepaint();
-    }
+    requestRepaint();
 }
 
 int OstrelSpectrumPlotWidget::roiIdAt(double x) const
 {
     if (xMode == 1)
-        x = secondsToChannels(x);
+        x = timeToChannel(x);
     for (const RoiSelectionRecord& record : rois) {
         if (record.start <= x && x <= record.end)
             return record.id;
@@ -369,7 +367,7 @@ int OstrelSpectrumPlotWidget::roiIdAtCursor() const
 
 int OstrelSpectrumPlotWidget::roiIdAtTime(double t) const
 {
-    return roiIdAt(xMode == 0 ? secondsToChannels(t) : t);
+    return roiIdAt(xMode == 0 ? timeToChannel(t) : t);
 }
 
 // ------------------------------------------------------------ wheel, zoom
@@ -420,7 +418,7 @@ void OstrelSpectrumPlotWidget::zoomYByDelta(int delta)
 // The data window in plot x, without the half steps of the full view.
 void OstrelSpectrumPlotWidget::dataWindowInPlotX(double* x0, double* x1) const
 {
-    const int from = std::max(0, counts.lastStep() - SpectrumDataWindow::length);
+    const int from = firstViewStep(SpectrumDataWindow::length);
     const double factor = xMode == 1 ? dwellTime : 1.0;
     *x0 = from * factor;
     *x1 = (from + SpectrumDataWindow::length) * factor;
@@ -450,13 +448,10 @@ bool OstrelSpectrumPlotWidget::panX(double from, double to, double /*y*/)
 {
     if (xMode == 1 && dwellTime <= 0.0)
         return false;
-    const double factor = xMode == 1 ? dwellTime : 1.0;
-    const double stepFrom = std::trunc(from / factor);
-    const double stepTo = std::trunc(to / factor);
-    if (std::fabs(stepTo - stepFrom) <= 1.0)
+    if (std::abs(qint64(stepAt(to)) - stepAt(from)) <= 1)
         return false;
     CTrazor& engine = *trazorEngine;
-    const int s0 = std::max(0, counts.lastStep() - SpectrumDataWindow::length);
+    const int s0 = firstViewStep(SpectrumDataWindow::length);
     double xa = 0.0;
     double xb = 0.0;
     channelRangeToX(s0, s0 + SpectrumDataWindow::length, &xa, &xb);
@@ -479,8 +474,7 @@ bool OstrelSpectrumPlotWidget::panX(double from, double to, double /*y*/)
     if (autoScaleY) {
         double low = 0.0;
         double high = 0.0;
-        computeYRange(static_cast<int>(std::trunc(x0 / factor)), static_cast<int>(std::trunc(x1 / factor)), &low,
-                      &high);
+        computeYRange(stepAt(x0), stepAt(x1), &low, &high);
         engine.setScale(x0, x1, low, high);
     }
     engine.setXScale(x0, x1);
@@ -532,11 +526,7 @@ void OstrelSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
         repaint();
         break;
     case Qt::Key_Escape:
-        if (roiSelecting)
-            cancelRoiDrag();
-        if (zoomRectActive)
-            cancelZoomRect();
-        requestRepaint();
+        cancelDrag();
         updateCursor(nullptr);
         break;
     default:

@@ -5,6 +5,8 @@
 #include "qballoontip.h"
 #include "spectrafilepart.h"
 
+#include <algorithm>
+
 OstrelSpectrumPlotWidget::OstrelSpectrumPlotWidget(QWidget* parent)
     : QWidget(parent), trazorEngine(std::make_unique<CTrazor>()), curveX(SpectrumDataWindow::length),
       curveY(SpectrumDataWindow::length)
@@ -87,12 +89,13 @@ bool OstrelSpectrumPlotWidget::hasPendingCounts() const
 
 void OstrelSpectrumPlotWidget::requestRefresh()
 {
-    // During a selection drag the curve keeps still; the next count after
-    // the drag rebuilds it.
-    if (roiSelecting || curveStale)
+    if (curveStale)
         return;
     curveStale = true;
-    requestRepaint();
+    // During a selection drag the curve keeps still; the end of the drag
+    // repaints, which rebuilds it.
+    if (!roiSelecting)
+        requestRepaint();
 }
 
 void OstrelSpectrumPlotWidget::bringCurveUpToDate()
@@ -103,9 +106,10 @@ void OstrelSpectrumPlotWidget::bringCurveUpToDate()
 
 void OstrelSpectrumPlotWidget::refreshTitleAndCurve()
 {
+    // Held back until the selection drag ends (new counts, or new units).
+    curveStale = roiSelecting;
     if (roiSelecting)
         return;
-    curveStale = false;
     if (xMode == 1)
         applyXAxisLook(1);
     refreshCurve();
@@ -190,6 +194,56 @@ void OstrelSpectrumPlotWidget::removeAllLabels()
 void OstrelSpectrumPlotWidget::markNotNew()
 {
     trazorEngine->setIsNotNew();
+    requestRepaint();
+}
+
+namespace {
+
+const std::map<int, std::vector<int>>& curveGroups()
+{
+    static const std::map<int, std::vector<int>> groups = {
+        {0, {OstrelSpectrumPlotWidget::spectrumCurve}}, {2, {5}}, {3, {7, 9}}, {4, {6}}, {5, {10, 11}}, {6, {12}},
+        {8, {5, 6}}, {9, {101, 102, 103, 104}}};
+    return groups;
+}
+
+} // namespace
+
+void OstrelSpectrumPlotWidget::setCurveGroupVisible(bool visible, int group)
+{
+    const auto found = curveGroups().find(group);
+    if (found != curveGroups().end()) {
+        for (int curve : found->second)
+            trazorEngine->setCurveHidden(!visible, curve);
+    }
+    requestRepaint();
+}
+
+void OstrelSpectrumPlotWidget::hideCurves5And6(bool hide)
+{
+    setCurveGroupVisible(!hide, 8);
+}
+
+std::map<int, bool> OstrelSpectrumPlotWidget::curveGroupVisibility() const
+{
+    std::map<int, bool> visibility;
+    for (const auto& [group, curves] : curveGroups())
+        visibility[group] = std::none_of(curves.begin(), curves.end(),
+                                         [this](int curve) { return trazorEngine->isCurveHidden(curve); });
+    return visibility;
+}
+
+void OstrelSpectrumPlotWidget::clearCurves5To12()
+{
+    trazorEngine->clearCurve(5);
+    trazorEngine->clearCurve(6);
+    clearCurves10To12();
+}
+
+void OstrelSpectrumPlotWidget::clearCurves10To12()
+{
+    for (int curve : {12, 10, 11})
+        trazorEngine->clearCurve(curve);
     requestRepaint();
 }
 

@@ -179,6 +179,16 @@ public:
     void removeAllLabels();
     // Repaints overlays only (cursor, selection) over the cached plot.
     void markNotNew();
+    // Curve groups by index: 0 the spectrum (curve 4), 2 curve 5, 3 curves
+    // 7 and 9, 4 curve 6, 5 curves 10 and 11, 6 curve 12, 8 curves 5 and 6,
+    // 9 curves 101 to 104; 1 and 7 hold none. Only the spectrum is ever
+    // filled on this plot.
+    void setCurveGroupVisible(bool visible, int group);
+    void hideCurves5And6(bool hide);
+    // Group index to shown (none of its curves hidden), as the engine has it.
+    std::map<int, bool> curveGroupVisibility() const;
+    void clearCurves5To12();
+    void clearCurves10To12();
     void setCursorFollowsMouse(bool on);
     int roiIdAtCursor() const;
     int roiIdAtTime(double t) const;
@@ -243,7 +253,10 @@ private:
     // Axis set-up.
     void applyXAxisLook(int mode);
     void applyYAxisLook(int mode);
-    double secondsToChannels(double seconds) const;
+    // The first step of a view of that many steps that ends at the newest.
+    int firstViewStep(int steps) const;
+    // The step that plot x lies in, truncated towards zero.
+    int stepAt(double x) const;
 
     // Preferences.
     void readScaleSettings();
@@ -305,7 +318,8 @@ private:
     double intercept = 0.0;
     double slope = 1.0;
 
-    // New counts wait for the curve to be rebuilt.
+    // The curve lags behind the counts or the units; it is rebuilt before
+    // the next paint or engine query (after a selection drag has ended).
     bool curveStale = false;
     // Inside paintEvent, where a repaint request would only paint again.
     bool painting = false;

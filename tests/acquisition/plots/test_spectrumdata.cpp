@@ -6,6 +6,7 @@
 
 #include <QSettings>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -210,6 +211,42 @@ TEST_F(SpectrumPlotData, CalibrationRedrawsOnlyOnTheCalibratedAxis)
     EXPECT_EQ(engine().yData(0, 4), 31.0);
     plot->setCalibration(0.0, 2.0);
     EXPECT_EQ(engine().yData(0, 4), 20.0);
+}
+
+// The curve groups of the class; on this plot only the spectrum has points.
+TEST_F(SpectrumPlotData, CurveGroupsHideAndClearTheirCurves)
+{
+    plot->setCurveGroupVisible(false, 0);
+    EXPECT_TRUE(engine().isCurveHidden(4));
+    plot->setCurveGroupVisible(false, 9);
+    for (int curve : {101, 102, 103, 104})
+        EXPECT_TRUE(engine().isCurveHidden(curve)) << curve;
+    plot->setCurveGroupVisible(false, 1);
+    plot->setCurveGroupVisible(false, 7);
+    plot->hideCurves5And6(true);
+    EXPECT_TRUE(engine().isCurveHidden(5));
+    EXPECT_TRUE(engine().isCurveHidden(6));
+    const std::map<int, bool> shown = {{0, false}, {2, false}, {3, true}, {4, false},
+                                        {5, true},  {6, true},  {8, false}, {9, false}};
+    EXPECT_EQ(plot->curveGroupVisibility(), shown);
+    plot->setCurveGroupVisible(true, 0);
+    plot->setCurveGroupVisible(true, 2);
+    EXPECT_FALSE(engine().isCurveHidden(4));
+    EXPECT_TRUE(plot->curveGroupVisibility().at(2));
+    EXPECT_FALSE(plot->curveGroupVisibility().at(8)) << "curve 6 is still hidden";
+
+    const double x[] = {1.0, 2.0};
+    const double y[] = {3.0, 4.0};
+    for (int curve : {5, 6, 10, 11, 12})
+        engine().setCurveData(x, y, 2, curve);
+    plot->clearCurves10To12();
+    for (int curve : {10, 11, 12})
+        EXPECT_EQ(engine().getCurveSize(curve), 0) << curve;
+    EXPECT_EQ(engine().getCurveSize(5), 2);
+    plot->clearCurves5To12();
+    EXPECT_EQ(engine().getCurveSize(5), 0);
+    EXPECT_EQ(engine().getCurveSize(6), 0);
+    EXPECT_EQ(engine().getCurveSize(4), windowLength) << "the spectrum stays";
 }
 
 // ---------------------------------------------------------- pending points

@@ -160,6 +160,19 @@ TEST_F(SpectrumPlotAxes, ChannelRangeFromTheTimeAxisStaysInTheDataWindow)
     expectXScale(0.0, 0.0);
 }
 
+// The probe widget sets a new dwell time without a redraw; a user range in
+// seconds kept from before then spans more steps than an int holds.
+TEST_F(SpectrumPlotAxes, YRangeOfARangeBeyondTheIntStepsAfterAShorterDwellTime)
+{
+    plot->setTimeUnit(3);
+    stopFollowing(*plot);
+    engine().setXScale(0.0, 24000.0);
+    plot->dwellTime = 0.000001;
+    plot->addDataPoint(5, 50);
+    expectXScale(0.0, 24000.0);
+    expectYScale(0.0, 55.0, 1e-9);
+}
+
 TEST_F(SpectrumPlotAxes, CalibratedAxisConvertsTheYRange)
 {
     plot->setCalibration(2.0, 0.5);

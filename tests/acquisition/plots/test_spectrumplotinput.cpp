@@ -5,6 +5,10 @@
 #include <QMenu>
 #include <QSettings>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using SpectrumPlotInput = SpectrumPlotTest;
@@ -189,6 +193,31 @@ TEST_F(SpectrumPlotInput, CountsDuringASelectionAreStoredAndDrawnAfterIt)
     release(dataCentre() + QPoint(60, 0), Qt::LeftButton, Qt::ShiftModifier);
     plot->addDataPoint(6, 1);
     EXPECT_EQ(engine().yData(5, 4), 9.0);
+}
+
+// What the drag held back is drawn when it ends, also when no count follows
+// (the acquisition stopped) and the units changed meanwhile.
+TEST_F(SpectrumPlotInput, CurveHeldBackByASelectionIsRebuiltWhenItEnds)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"release", [this] { release(dataCentre() + QPoint(60, 0), Qt::LeftButton, Qt::ShiftModifier); }},
+        {"Escape", [this] { key(Qt::Key_Escape); }},
+    };
+    for (const auto& [name, end] : ends) {
+        QSettings().clear(); // the time axis of the case before is stored
+        makePlot();
+        plot->dwellTime = 2.0;
+        plot->addDataPoint(10, 4);
+        press(dataCentre(), Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_TRUE(plot->isRoiSelecting()) << name;
+        plot->addDataPoint(11, 7);
+        plot->setTimeUnit(3);
+        EXPECT_EQ(engine().xData(10, 4), 10.0) << name << ": the curve keeps still during the drag";
+        end();
+        ASSERT_FALSE(plot->isRoiSelecting()) << name;
+        EXPECT_EQ(engine().xData(10, 4), 20.0) << name << ": in seconds, as the axis";
+        EXPECT_EQ(engine().yData(11, 4), 7.0) << name;
+    }
 }
 
 TEST_F(SpectrumPlotInput, ContextMenuCancelsADragInProgress)
