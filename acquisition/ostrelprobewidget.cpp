@@ -20,6 +20,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QSettings>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -292,7 +293,10 @@ void OstrelProbeWidget::updateConfigurationsMenu()
             continue;
         const QString path = paths[i];
         QAction* entry = configurationsMenu->addAction(icon("SettingsFromFile.png"), settingsIds[i]);
-        entry->setToolTip(QFileInfo(path).fileName());
+        // A file name is outside text: one that looks like markup is shown
+        // as it is, never rendered.
+        const QString fileName = QFileInfo(path).fileName();
+        entry->setToolTip(Qt::mightBeRichText(fileName) ? Qt::convertFromPlainText(fileName) : fileName);
         connect(entry, &QAction::triggered, this, [this, path] { onConfigurationTriggered(path); });
     }
     if (configurationsMenu->isEmpty())

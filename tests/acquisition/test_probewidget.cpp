@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <memory>
@@ -242,6 +243,14 @@ TEST_F(ProbeWidget, ConfigurationsMenuListsTheFilesOfThisProbe)
     // Rebuilt at every showing.
     QFile::remove(folder + "/A-unnamed.dev");
     EXPECT_EQ(menuEntries(menu), QStringList{"Lab|c-lab.dev|on"});
+    // A file name that looks like markup is shown as plain text.
+    writeDeviceFile(folder + "/<i>x.dev", "P1-9", "SETTINGS-ID=\"Bold\"");
+    emit menu->aboutToShow();
+    const QString toolTip = menu->actions().value(0)->toolTip();
+    EXPECT_EQ(toolTip, Qt::convertFromPlainText("<i>x.dev"));
+    QTextDocument shown;
+    shown.setHtml(toolTip);
+    EXPECT_EQ(shown.toPlainText(), "<i>x.dev");
 }
 
 TEST_F(ProbeWidget, ChosenConfigurationIsLoadedIntoTheProbe)
