@@ -1,6 +1,7 @@
 #include "ostrelprobesetupphaplotwidget.h"
 
 #include "plotexports.h"
+#include "plotyrange.h"
 #include "reportstyle.h"
 
 #include <QColor>
@@ -152,22 +153,7 @@ void OstrelProbeSetupPHAPlotWidget::computeYRange(double x0, double x1, double& 
     double max = 0.0;
     engine.getYminmaxInRange(&min, &max, x0, x1, kDataCurve, 0);
     low = std::max(min, 0.8);
-    const double top = std::max(max, 10.0);
-    double headroom = 1.0;
-    switch (scaleType) {
-    case CTrazor::stLinear:
-        headroom = 1.1;
-        break;
-    case CTrazor::stSquareRoot:
-        headroom = 1.21;
-        break;
-    case CTrazor::stLogarithmic:
-        headroom = top < 10000.0 ? std::pow(10.0, 0.275) : std::pow(10.0, 1.1);
-        break;
-    default:
-        break;
-    }
-    high = top * headroom;
+    high = plotYTopWithHeadroom(std::max(max, 10.0), scaleType);
 }
 
 void OstrelProbeSetupPHAPlotWidget::autoScaleY()

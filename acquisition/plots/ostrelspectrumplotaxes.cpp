@@ -7,6 +7,7 @@
 #include "ostrelspectrumplotwidget.h"
 
 #include "ctrazor.h"
+#include "plotyrange.h"
 #include "timeunits.h"
 
 #include <QSettings>
@@ -19,21 +20,6 @@ namespace {
 
 const char* const xScaleKey = "preferences/spectrumplot/xScale";
 const char* const scaleTypeKey = "preferences/spectrumplot/scaleType";
-
-// Headroom above the largest value, by y scale type.
-double withHeadroom(double high, int scaleType)
-{
-    switch (scaleType) {
-    case CTrazor::stLinear:
-        return high * 1.1;
-    case CTrazor::stSquareRoot:
-        return high * 1.21; // 1.1 squared
-    case CTrazor::stLogarithmic:
-        return high * std::pow(10.0, high < 10000.0 ? 0.275 : 1.1);
-    default:
-        return high;
-    }
-}
 
 } // namespace
 
@@ -245,7 +231,7 @@ void OstrelSpectrumPlotWidget::computeYRange(int from, int to, double* low, doub
     double max = 0.0;
     trazorEngine->getYminmaxInRange(&min, &max, from * factor, to * factor, spectrumCurve);
     *low = std::max(0.8, min);
-    *high = withHeadroom(fixedYMax ? fixedYMaxValue : std::max(10.0, max), scaleType);
+    *high = plotYTopWithHeadroom(fixedYMax ? fixedYMaxValue : std::max(10.0, max), scaleType);
 }
 
 void OstrelSpectrumPlotWidget::autoscaleY(bool force)

@@ -1,0 +1,19 @@
+#include "plotyrange.h"
+
+#include "ctrazor.h"
+
+#include <cmath>
+
+double plotYTopWithHeadroom(double highest, int scaleType)
+{
+    switch (scaleType) {
+    case CTrazor::stLinear:
+        return highest * 1.1;
+    case CTrazor::stSquareRoot:
+        return highest * 1.21;
+    case CTrazor::stLogarithmic:
+        return highest * std::pow(10.0, highest < 10000.0 ? 0.275 : 1.1);
+    default:
+        return highest;
+    }
+}
