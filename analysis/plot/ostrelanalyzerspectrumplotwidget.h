@@ -49,8 +49,10 @@ class QBalloonTip;
 // drag, F5 repaints. Every lookup from a pixel or an x to a point is a
 // binary search of the engine; a plain mouse move repaints only the overlays.
 //
-// An empty spectrum shows an empty plot over channel 0 (x from -0.5 to 0.5,
-// y from 0 to the autoscale's lowest top); nothing reads a point it lacks.
+// An empty spectrum in the full view with the y autoscale on (as a new plot
+// is) shows an empty plot over channel 0: x from -0.5 to 0.5, y from 0 to the
+// autoscale's lowest top. No view, autoscale, cursor or key operation reads
+// a point that the spectrum lacks; zoom and pan leave such a plot alone.
 class OstrelanalyzerSpectrumPlotWidget : public QWidget {
     Q_OBJECT
 
