@@ -3,6 +3,7 @@
 #include "plotexports.h"
 #include "plotyrange.h"
 #include "reportstyle.h"
+#include "zoomrectangle.h"
 
 #include <QColor>
 #include <QPaintEvent>
@@ -240,12 +241,6 @@ void OstrelProbeSetupPHAPlotWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     engine.myDraw(&painter, width(), height(), true, 0);
-    if (!zoomRectActive)
-        return;
-    const QRect rect = zoomRect.normalized();
-    const QBrush previousBrush = painter.brush();
-    painter.setPen(QColor(0, 0, 255));
-    painter.setBrush(QColor(0, 0, 255, 20));
-    painter.drawRect(QRect(rect.topLeft(), rect.bottomRight() - QPoint(1, 1)));
-    painter.setBrush(previousBrush);
+    if (zoomRectActive)
+        paintZoomRectangle(painter, zoomRect);
 }

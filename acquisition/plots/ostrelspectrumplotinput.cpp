@@ -7,6 +7,7 @@
 #include "ostrelspectrumplotwidget.h"
 
 #include "ctrazor.h"
+#include "zoomrectangle.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -546,17 +547,8 @@ void OstrelSpectrumPlotWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     trazorEngine->myDraw(&painter, width(), height(), true);
-    if (zoomRectActive) {
-        const QRect area = zoomRect.normalized();
-        const QBrush brushBefore = painter.brush();
-        painter.setPen(QColor(0, 0, 255));
-        QBrush fill = brushBefore;
-        fill.setColor(QColor(0, 0, 255, 20));
-        fill.setStyle(Qt::SolidPattern);
-        painter.setBrush(fill);
-        painter.drawRect(QRect(area.topLeft(), area.bottomRight() - QPoint(1, 1)));
-        painter.setBrush(brushBefore);
-    }
+    if (zoomRectActive)
+        paintZoomRectangle(painter, zoomRect);
     painting = false;
 }
 

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "analysis/plot/plotnavigation.h"
+#include "analysis/plot/plotunits.h"
+#include "analysis/plot/roirecord.h"
+#include "analysis/plot/spectrumyrange.h"
+
+#include <QDateTime>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CTrazor;
+class QBalloonTip;
+
+// The spectrum plot of one analysis document: one probe's counts per channel
+// (a channel is one time step of the run) drawn through a CTrazor.
+//
+// The document, its file section and the report read and set the data fields
+// below directly; after changing channels or counts they call
+// setSpectrumData (or refresh through the setters) so the curves follow.
+//
+// Display units: x shows the channel number or, on the time axis, channel x
+// secondsPerChannel in the chosen time unit; y shows counts or the
+// calibrated value intercept + slope x counts (PlotUnits). The y autoscale
+// and the view ranges follow SpectrumYRange.
+//
+// Curves of the engine: 4 the spectrum (with gap points where two or more
+// channels are missing, spectrumcurve.h), 7 counts inside the ROIs, 8 ROI
+// background lines, 10 fit curves, 20 the ROI being drawn, 103 centroid
+// markers with labels. Vertical line 0 marks the working-region start, 1 its
+// end; tracer 0 (the cursor) runs on curve 4.
+//
+// The view is the full spectrum (x follows the data), the working region
+// (x fixed to it), or free after a zoom, pan or axis double click; the y
+// autoscale is on at the start, off after a wheel zoom of y and on again
+// after a double click.
+//
+// Mouse: the cursor follows the pointer (a click toggles that); Ctrl+press
+// (zoom mode 0) or a double click (zoom mode 1) draws a zoom rectangle; the
+// wheel zooms y, with Ctrl zooms x around the cursor, over the x axis (and
+// horizontally anywhere) pans; double clicks reset the view or an axis. Keys:
+// arrows and page keys move the cursor, "+" and "-" zoom x, Escape ends a
+// drag, F5 repaints. Every lookup from a pixel or an x to a point is a
+// binary search of the engine; a plain mouse move repaints only the overlays.
+//
+// An empty spectrum in the full view with the y autoscale on (as a new plot
+// is) shows an empty plot over channel 0: x from -0.5 to 0.5, y from 0 to the
+// autoscale's lowest top. No view, autoscale, cursor or key operation reads
+// a point that the spectrum lacks; zoom and pan leave such a plot alone.
+class OstrelanalyzerSpectrumPlotWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OstrelanalyzerSpectrumPlotWidget(QWidget* parent = nullptr);
+    ~OstrelanalyzerSpectrumPlotWidget() override;
+
+    // --- Set-up from the preferences ---
+    // The axes from "xScale" and "yScale", then loadSettings (constructor).
+    void initAxesFromSettings();
+    // Look, scales, units, cursor, mouse modes and curve styles from the
+    // preferences; the main window runs it on every plot after a preference
+    // changed.
+    void loadSettings();
+    // Invalid (-400, -300), so layouts take no preferred size from the plot.
+    QSize sizeHint() const override;
+
+    // --- Data and calibration ---
+    // Copies both vectors; with at least one point the working region becomes
+    // the first to the last channel. The view flags stay.
+    void setSpectrumData(const std::vector<uint32_t>& channels, const std::vector<uint32_t>& counts);
+    // Stores the dwell time, the step count and the master flag; on the time
+    // axis the curves and the full x range follow.
+    void setTimeCalibration(double secondsPerChannel, uint32_t maxSteps, bool master);
+    // Stores the count calibration; on a calibrated axis the curves follow
+    // and the y autoscale is switched on.
+    void setCalibration(double intercept, double slope);
+    void calibration(double& intercept, double& slope) const;
+    // Store a working-region end (a channel, in no order) and move its
+    // vertical line; the document changed.
+    void setWorkingRegionStart(double channel);
+    void setWorkingRegionEnd(double channel);
+
+    // --- Axes and view ---
+    // x mode 0 channels or 1 time in the unit code; the same stretch of data
+    // stays in view. Stored in the preferences. Nothing without points.
+    void setXScaleUnits(int mode, int unitCode);
+    void setXScaleChannel();
+    void setXScaleTime(int unitCode);
+    // y as counts or calibrated values, the y range converted; stored.
+    void applyYScale(bool calibrated);
+    void setYScaleCalibrated(bool calibrated);
+    // 0 linear, 1 logarithmic, 2 square root; stored.
+    void applyYScaleType(int type);
+    void setYScaleType(int type);
+    void showFullView();
+    void showWorkingRegion();
+    bool isFullXView() const;
+    bool isWorkingRegionView() const;
+    int yScale() const;     // 0 counts, 1 calibrated
+    int yScaleType() const; // 0 linear, 1 logarithmic, 2 square root
+    // Both grids on or off (the main window keeps the preference).
+    void setGrids(bool on);
+    // The engine, for the report's plot image.
+    CTrazor* trazor();
+
+    // --- Data, read and set by the document, its file section and the report ---
+    std::vector<RoiRecord> rois;
+    std::vector<uint32_t> channels; // x of each point, gaps allowed
+    std::vector<uint32_t> counts;   // counts of each point
+    QDateTime acquisitionStart;
+    QString baseName;
+    double secondsPerChannel = 1.0;
+    uint32_t maxSteps = 0; // 0: endless run
+    bool master = true;
+    double intercept = 0.0;
+    double slope = 1.0;
+    double workingRegionStart = 0.0; // channels
+    double workingRegionEnd = 0.0;
+
+signals:
+    // The main window refreshes its actions from the view and scale state.
+    void updateMenusAtMW();
+    void updateFromSettingsAtMW();
+    void showReport(int iRepCode);
+    // Always true: something the document file holds has changed.
+    void setDocIsChanged(bool bDocIsChanged);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // Units, curves and ranges.
+    // The display units as the fields are now.
+    PlotUnits units() const;
+    QString timeAxisTitle() const;
+    void applyXAxisLook();
+    void applyYAxisLook();
+    void applyCurveStyles();
+    void setCursorType(int type);
+    // Curve 4 and the working-region lines anew (not while an ROI is drawn).
+    void refreshCurves();
+    void updateSpectrumCurve();
+    // x shows the first to the last entry of channels (channel 0 when there
+    // is none).
+    void showFullXRange();
+    // y from 0 counts to the top of the rule for the stretch in view.
+    void autoscaleY();
+    // The rule's range for channels a to b, shown and in counts.
+    YRange yRangeForXRange(int a, int b) const;
+    YRange countRangeForChannels(int a, int b) const;
+    // The first and the last entry of channels, read as signed numbers;
+    // false when there is none.
+    bool firstAndLastChannel(int& first, int& last) const;
+    // A display x in channels, truncated toward zero and held to the int
+    // range.
+    int channelAt(double x) const;
+
+    // Input.
+    // Moves the cursor and tracer after an event (or none), keeps the cursor
+    // in a free view, repaints and tells the main window.
+    void updateCursor(const QMouseEvent* event);
+    double cursorStepWidth() const;
+    // A move at pos (held to the scales' pixels outside the data area).
+    void moveTo(const QMouseEvent* event, const QPoint& pos);
+    void startZoomRect(const QPoint& pos);
+    void finishZoomRect(const QMouseEvent* event);
+    void zoomXAroundCursor(int amount, double centre);
+    void zoomYByWheel(int amount);
+    // Pans by wheel steps from the data x under pos.
+    void panBy(int steps, const QPoint& pos);
+    // Moves the view so that fromX goes to toX, when they lie more than one
+    // channel apart.
+    void panX(double fromX, double toX);
+
+    std::unique_ptr<CTrazor> trazorPlot;
+    double cursorX = -1.0;
+    double previousCursorX = -1.0;
+    bool zoomRectActive = false;
+    QRect zoomRect; // widget pixels, press corner first
+    bool workingRegionView = false;
+    bool fullView = true;
+    bool roiDrawing = false;
+    int roiSelectionMode = 0;
+    int zoomMode = 0;
+    bool cursorFollowsMouse = true;
+    std::map<int, bool> tracerOn;
+    int timeUnit = -1;
+    int xMode = 0;
+    int yMode = 0;
+    int scaleType = 0;
+    bool yAutoscale = true;
+    int pressX = 0;
+    int pressY = 0;
+    int cursorType = 0;
+    QBalloonTip* balloon = nullptr;
+    bool fitMenuOnly = false;
+    WheelStepCounter wheelSteps;
+};
