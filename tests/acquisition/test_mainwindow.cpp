@@ -292,7 +292,7 @@ TEST_F(MainWindow, PowerSwitchesEveryUnitAndIdentifiesTheProbes)
 
 void acceptMcsSetup(double dwellSeconds, double totalSeconds)
 {
-    AcquisitionTest::whenModal<OstrelMCSSetup>([=](OstrelMCSSetup* dialog) {
+    whenModal<OstrelMCSSetup>([=](OstrelMCSSetup* dialog) {
         dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxDwellTime")->setValue(dwellSeconds);
         dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxTotalTime")->setValue(totalSeconds);
         dialog->findChild<QPushButton*>("pushButtonOK")->click();
