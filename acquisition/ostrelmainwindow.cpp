@@ -140,11 +140,7 @@ void OstrelMainWindow::createActions()
 
 void OstrelMainWindow::createToolBars()
 {
-    mainToolBar = addToolBar(tr("Main toolbar"));
-    mainToolBar->setFloatable(false);
-    mainToolBar->setMovable(false);
-    mainToolBar->setIconSize(QSize(32, 32));
-    mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mainToolBar = ToolBarParts::addMainToolBar(this);
     mainToolBar->addSeparator();
     mainToolBar->addActions({connectAction, disconnectAction, lookingForAction});
     mainToolBar->addSeparator();

@@ -137,11 +137,7 @@ void OstrelanalyzerMainWindow::createActions()
 
 void OstrelanalyzerMainWindow::createToolBars()
 {
-    mainToolBar = addToolBar(tr("Main toolbar"));
-    mainToolBar->setFloatable(false);
-    mainToolBar->setMovable(false);
-    mainToolBar->setIconSize(QSize(32, 32));
-    mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mainToolBar = ToolBarParts::addMainToolBar(this);
     mainToolBar->addSeparator();
     mainToolBar->addActions({openAction, saveAction, saveAsAction, closeAction, closeAllAction});
     mainToolBar->addSeparator();
@@ -401,29 +397,28 @@ void OstrelanalyzerMainWindow::applyCalibration(double intercept, double slope, 
 
 void OstrelanalyzerMainWindow::tileSubWindowsHorizontally()
 {
-    const QList<QMdiSubWindow*> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
-    if (windows.isEmpty())
-        return;
-    const int width = mdiArea->width() / windows.size();
-    int x = 0;
-    for (QMdiSubWindow* window : windows) {
-        window->resize(width, mdiArea->height());
-        window->move(x, 0);
-        x += window->width();
-    }
+    tileSubWindowsAlong(Qt::Horizontal);
 }
 
 void OstrelanalyzerMainWindow::tileSubWindowsVertically()
 {
+    tileSubWindowsAlong(Qt::Vertical);
+}
+
+void OstrelanalyzerMainWindow::tileSubWindowsAlong(Qt::Orientation orientation)
+{
     const QList<QMdiSubWindow*> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
-    const int height = mdiArea->height() / windows.size();
-    int y = 0;
+    const bool horizontal = orientation == Qt::Horizontal;
+    const QSize share = horizontal ? QSize(mdiArea->width() / windows.size(), mdiArea->height())
+                                   : QSize(mdiArea->width(), mdiArea->height() / windows.size());
+    // Each starts where the one before ends, as wide (tall) as it became.
+    int position = 0;
     for (QMdiSubWindow* window : windows) {
-        window->resize(mdiArea->width(), height);
-        window->move(0, y);
-        y += window->height();
+        window->resize(share);
+        window->move(horizontal ? QPoint(position, 0) : QPoint(0, position));
+        position += horizontal ? window->width() : window->height();
     }
 }
 

@@ -97,6 +97,7 @@ private:
     void writeSettings();
     void onSubWindowActivated(QMdiSubWindow* window);
     void updateSaveAction();
+    void tileSubWindowsAlong(Qt::Orientation orientation);
     // The documents of all sub-windows in creation order.
     QList<OstrelanalyzerWidget*> documents() const;
 

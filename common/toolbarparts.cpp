@@ -3,6 +3,7 @@
 #include "timeunitchoices.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
@@ -16,6 +17,16 @@ namespace ToolBarParts {
 QIcon icon(const char* fileName)
 {
     return QIcon(QStringLiteral(":/main/icons/") + QLatin1String(fileName));
+}
+
+QToolBar* addMainToolBar(QMainWindow* window)
+{
+    QToolBar* toolBar = window->addToolBar(QCoreApplication::translate("ToolBarParts", "Main toolbar"));
+    toolBar->setFloatable(false);
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return toolBar;
 }
 
 QAction* createAction(QMainWindow* window, const QString& text, const QString& toolTip, const char* iconFile,

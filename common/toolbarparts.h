@@ -8,6 +8,7 @@ class QAction;
 class QIcon;
 class QMainWindow;
 class QMenu;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -19,6 +20,10 @@ namespace ToolBarParts {
 
 // The icon ":/main/icons/" + fileName.
 QIcon icon(const char* fileName);
+
+// Adds the window's main tool bar "Main toolbar": neither floatable nor
+// movable, 32 x 32 icons with their text under them. The caller fills it.
+QToolBar* addMainToolBar(QMainWindow* window);
 
 // A command of the window: the text (also its icon text, shown under the
 // icon), its tooltip and icon; checkable or not (unchecked), enabled or not.

@@ -3,6 +3,7 @@
 #include "analysis/analyzerstartup.h"
 #include "analysis/ostrelanalyzermainwindow.h"
 #include "analysis/ostrelanalyzerwidget.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -47,22 +48,8 @@ protected:
 
     void makeWindow() { window = std::make_unique<OstrelanalyzerMainWindow>(); }
 
-    QAction* action(const QString& text) const
-    {
-        for (QAction* each : window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
-            if (each->text() == text)
-                return each;
-        ADD_FAILURE() << "no action " << text.toStdString();
-        return nullptr;
-    }
-    QToolButton* toolButton(const QString& text) const
-    {
-        for (QToolButton* each : window->findChildren<QToolButton*>())
-            if (each->text() == text)
-                return each;
-        ADD_FAILURE() << "no tool button " << text.toStdString();
-        return nullptr;
-    }
+    QAction* action(const QString& text) const { return findAction(window.get(), text); }
+    QToolButton* toolButton(const QString& text) const { return findToolButton(window.get(), text); }
     QAction* menuEntry(const QString& buttonText, const QString& entryText) const
     {
         for (QAction* each : toolButton(buttonText)->menu()->actions())
