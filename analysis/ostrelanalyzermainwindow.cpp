@@ -54,6 +54,13 @@ OstrelanalyzerMainWindow::OstrelanalyzerMainWindow(QWidget* parent) : QMainWindo
     updateMenus();
 }
 
+OstrelanalyzerMainWindow::~OstrelanalyzerMainWindow()
+{
+    // The area still announces activations while the base class hides and
+    // deletes it; by then this window can no longer follow them.
+    disconnect(mdiArea, nullptr, this, nullptr);
+}
+
 void OstrelanalyzerMainWindow::buildForm()
 {
     if (objectName().isEmpty())

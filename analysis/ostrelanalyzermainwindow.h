@@ -34,6 +34,7 @@ class OstrelanalyzerMainWindow : public QMainWindow {
 
 public:
     explicit OstrelanalyzerMainWindow(QWidget* parent = nullptr);
+    ~OstrelanalyzerMainWindow() override;
 
     // The document in the MDI area's current sub-window, or none.
     OstrelanalyzerWidget* activeDocument() const;
