@@ -165,8 +165,7 @@ void OstrelanalyzerMainWindow::createToolBars()
 void OstrelanalyzerMainWindow::createStatusBarLabels()
 {
     // The document-status icon, the message of the file flows and two fields
-    // that stay empty.
-    QLabel** labels[] = {&documentStatusLabel, &messageLabel, &spareLabel1, &spareLabel2};
+    // that stay empty; all but the icon stretch.
     const char* const names[] = {"documentStatusLabel", "messageLabel", "spareLabel1", "spareLabel2"};
     for (int index = 0; index < 4; ++index) {
         auto* label = new QLabel(this);
@@ -174,7 +173,10 @@ void OstrelanalyzerMainWindow::createStatusBarLabels()
         if (index > 0)
             label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         statusBar()->insertWidget(index, label, 0);
-        *labels[index] = label;
+        if (index == 0)
+            documentStatusLabel = label;
+        else if (index == 1)
+            messageLabel = label;
     }
 }
 

@@ -128,7 +128,6 @@ private:
     QAction* calibrationAction = nullptr;
 
     QLabel* documentStatusLabel = nullptr;
+    // Set by the open and import flows to their success messages.
     QLabel* messageLabel = nullptr;
-    QLabel* spareLabel1 = nullptr;
-    QLabel* spareLabel2 = nullptr;
 };
