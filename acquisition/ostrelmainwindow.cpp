@@ -1,17 +1,15 @@
 #include "ostrelmainwindow.h"
 
+#include "aboutbox.h"
 #include "messagebox.h"
 #include "ostrelwidget.h"
-#include "timeunitchoices.h"
+#include "toolbarparts.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -24,13 +22,6 @@ namespace {
 
 const char* const geometryKey = "preferences/mainwindow/geometry";
 const char* const productWord = "Ostrel";
-const char* const aboutVersion = "1.0.0";
-const char* const releaseYear = "2021";
-
-QIcon icon(const char* fileName)
-{
-    return QIcon(QStringLiteral(":/main/icons/") + QLatin1String(fileName));
-}
 
 } // namespace
 
@@ -85,27 +76,7 @@ OstrelMainWindow::~OstrelMainWindow()
 QAction* OstrelMainWindow::createAction(const QString& text, const QString& toolTip, const char* iconFile,
                                         bool checkable, bool enabled)
 {
-    auto* action = new QAction(text, this);
-    action->setToolTip(toolTip);
-    action->setIcon(icon(iconFile));
-    action->setIconText(text);
-    action->setCheckable(checkable);
-    action->setEnabled(enabled);
-    return action;
-}
-
-QToolButton* OstrelMainWindow::createMenuButton(const QString& text, const QString& toolTip, const char* iconFile,
-                                                QMenu* menu)
-{
-    auto* button = new QToolButton(this);
-    button->setText(text + QLatin1Char(' '));
-    button->setToolTip(toolTip);
-    button->setIcon(icon(iconFile));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(menu);
-    button->setEnabled(false);
-    return button;
+    return ToolBarParts::createAction(this, text, toolTip, iconFile, checkable, enabled);
 }
 
 void OstrelMainWindow::createActions()
@@ -143,28 +114,13 @@ void OstrelMainWindow::createActions()
     gridsAction = createAction(tr("&Grids"), tr("Show spectrum grids"), "Grids.png", true, false);
     connect(gridsAction, &QAction::toggled, this, &OstrelMainWindow::setGridsAll);
 
-    scaleYMenu = new QMenu(this);
-    const std::pair<const char*, const char*> scaleTypes[] = {{"Lin", "Lin.png"}, {"Log", "Log.png"},
-                                                              {"Sqrt", "Sqrt.png"}};
-    for (int type = 0; type < 3; ++type) {
-        QAction* entry = scaleYMenu->addAction(icon(scaleTypes[type].second), QLatin1String(scaleTypes[type].first));
-        connect(entry, &QAction::triggered, this, [this, type] { setYScaleTypeAll(type); });
-    }
-    scaleYButton = createMenuButton(tr("Sca&le Y"), tr("Set spectrum Y scale type"), "Scale-Y.png", scaleYMenu);
-
-    axisXMenu = new QMenu(this);
-    connect(axisXMenu->addAction(QObject::tr("Channel")), &QAction::triggered, this,
-            &OstrelMainWindow::setXAxisChannelAll);
-    QMenu* timeMenu = axisXMenu->addMenu(icon("ScaleTime.png"), tr("Time"));
-    for (const TimeUnitChoices::Choice& choice : TimeUnitChoices::choices) {
-        if (choice.code > TimeUnitChoices::daysCode)
-            break;
-        const int code = choice.code;
-        connect(timeMenu->addAction(TimeUnitChoices::name(choice)), &QAction::triggered, this,
-                [this, code] { setTimeUnitAll(code); });
-    }
-    axisXButton = createMenuButton(tr("Axis &X"), tr("Show spectrum X axis in selected units"), "Scale2.png",
-                                   axisXMenu);
+    scaleYMenu = ToolBarParts::createScaleTypeMenu(this, [this](int type) { setYScaleTypeAll(type); });
+    scaleYButton = ToolBarParts::createMenuButton(this, tr("Sca&le Y"), tr("Set spectrum Y scale type"),
+                                                  "Scale-Y.png", scaleYMenu);
+    axisXMenu = ToolBarParts::createAxisXMenu(
+        this, [this] { setXAxisChannelAll(); }, [this](int code) { setTimeUnitAll(code); });
+    axisXButton = ToolBarParts::createMenuButton(this, tr("Axis &X"), tr("Show spectrum X axis in selected units"),
+                                                 "Scale2.png", axisXMenu);
 
     axisYAction = createAction(tr("Axis &Y"), tr("Show spectrum Y axis in calibrated units"), "Scale.png", true, false);
     connect(axisYAction, &QAction::toggled, this, &OstrelMainWindow::onAxisYToggled);
@@ -184,11 +140,7 @@ void OstrelMainWindow::createActions()
 
 void OstrelMainWindow::createToolBars()
 {
-    mainToolBar = addToolBar(tr("Main toolbar"));
-    mainToolBar->setFloatable(false);
-    mainToolBar->setMovable(false);
-    mainToolBar->setIconSize(QSize(32, 32));
-    mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mainToolBar = ToolBarParts::addMainToolBar(this);
     mainToolBar->addSeparator();
     mainToolBar->addActions({connectAction, disconnectAction, lookingForAction});
     mainToolBar->addSeparator();
@@ -204,18 +156,7 @@ void OstrelMainWindow::createToolBars()
     mainToolBar->addActions({axisYAction, normYAction});
     mainToolBar->addSeparator();
 
-    auto* logoAction = new QAction(this);
-    logoAction->setIcon(icon("DravikLogo.png"));
-    connect(logoAction, &QAction::triggered, this, &OstrelMainWindow::showAbout);
-    auto* spacer = new QWidget(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    QToolBar* logoToolBar = addToolBar(QString());
-    logoToolBar->setObjectName(QStringLiteral("appLogo"));
-    logoToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    logoToolBar->addWidget(spacer);
-    logoToolBar->addAction(logoAction);
-    logoToolBar->setMovable(false);
-    logoToolBar->setIconSize(QSize(128, 32));
+    ToolBarParts::addLogoToolBar(this, [this] { showAbout(); });
 }
 
 void OstrelMainWindow::createTimers()
@@ -255,14 +196,7 @@ void OstrelMainWindow::closeEvent(QCloseEvent* event)
 
 void OstrelMainWindow::showAbout()
 {
-    const QString product = QLatin1String(productWord);
-    const QString title = tr("About") + QLatin1Char(' ') + product + QLatin1Char(' ') + tr("Software");
-    const QString date = QStringLiteral("%1 %2").arg(QObject::tr("Nov"), QLatin1String(releaseYear));
-    const QString text = QStringLiteral("<h2> ") + product + QLatin1Char(' ') + tr("Software") + QStringLiteral(" </h2>")
-        + QStringLiteral("<i>") + tr("Version") + QStringLiteral(": ") + QLatin1String(aboutVersion)
-        + QStringLiteral("</i>") + QStringLiteral("<p>") + tr("Release date") + QStringLiteral(": ") + date
-        + QStringLiteral("</p></br>") + QStringLiteral("<br />");
-    QMessageBox::about(this, title, text);
+    AboutBox::show(this, QLatin1String(productWord) + QLatin1Char(' ') + tr("Software"));
 }
 
 void OstrelMainWindow::showCriticalMessage(const QString& text, const QString& informativeText)

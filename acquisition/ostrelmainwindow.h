@@ -109,7 +109,6 @@ private:
     void createActions();
     QAction* createAction(const QString& text, const QString& toolTip, const char* iconFile, bool checkable,
                           bool enabled);
-    QToolButton* createMenuButton(const QString& text, const QString& toolTip, const char* iconFile, QMenu* menu);
     void createToolBars();
     void createTimers();
     void readSettings();

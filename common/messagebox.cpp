@@ -8,6 +8,10 @@ class QMessageBoxPresenter final : public MessagePresenter {
 public:
     QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override
     {
+        if (request.aboutBox) {
+            QMessageBox::about(parent, request.title, request.text);
+            return QMessageBox::Ok;
+        }
         // Texts often carry file names, serial numbers and other outside text:
         // unless the request says otherwise they are shown as plain text,
         // never interpreted as markup.
@@ -79,6 +83,16 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& text, const
                                      QMessageBox::StandardButton defaultButton, const QString& title)
 {
     return showKind(parent, QMessageBox::Question, text, informativeText, title, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton about(QWidget* parent, const QString& title, const QString& richText)
+{
+    MessageRequest request;
+    request.title = title;
+    request.text = richText;
+    request.textFormat = Qt::RichText;
+    request.aboutBox = true;
+    return show(parent, request);
 }
 
 void setPresenter(MessagePresenter* presenter)

@@ -17,6 +17,8 @@ struct MessageRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::TextFormat textFormat = Qt::PlainText;
+    // The standard about box: the window's icon and one Ok button.
+    bool aboutBox = false;
 };
 
 // Presents message boxes and returns the button the user chose. The programs
@@ -48,6 +50,10 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& text,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                      const QString& title = QString());
+
+// The about box of a program: rich text (built by the program itself) under
+// the title; returns Ok.
+QMessageBox::StandardButton about(QWidget* parent, const QString& title, const QString& richText);
 
 // Installs the presenter used from now on; nullptr restores the QMessageBox one.
 // The caller keeps ownership.

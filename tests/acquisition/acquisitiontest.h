@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kovlink_control.h"
+#include "modaldialog.h"
 
 #include <QApplication>
 #include <QString>
@@ -29,8 +30,8 @@ struct SimulatedUnit {
 };
 
 // Base of the acquisition tests: a manual simulation clock, no wait after a
-// power switch, and helpers for the simulated units, the call log and modal
-// dialogs.
+// power switch, and helpers for the simulated units and the call log (modal
+// dialogs: whenModal of the test support).
 class AcquisitionTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -51,24 +52,5 @@ protected:
     // "text | informative text" of every box shown so far.
     static QStringList boxes();
 
-public:
-    // Runs act on the next modal dialog of type Dialog from within its exec()
-    // and closes whatever is still modal afterwards, so no test blocks.
-    template <class Dialog>
-    static void whenModal(std::function<void(Dialog*)> act)
-    {
-        QTimer::singleShot(0, [act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* dialog = qobject_cast<Dialog*>(modal);
-            if (dialog)
-                act(dialog);
-            else
-                ADD_FAILURE() << "no modal dialog of the expected type";
-            if (QWidget* still = QApplication::activeModalWidget(); still && still == modal)
-                still->close();
-        });
-    }
-
-protected:
     int powerWaits = 0;
 };

@@ -3,6 +3,7 @@
 #include "acquisitiontest.h"
 #include "ostrelmainwindow.h"
 #include "ostrelwidget.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,22 +28,8 @@ protected:
         AcquisitionTest::TearDown();
     }
 
-    QAction* action(const QString& text) const
-    {
-        for (QAction* each : window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
-            if (each->text() == text)
-                return each;
-        ADD_FAILURE() << "no action " << text.toStdString();
-        return nullptr;
-    }
-    QToolButton* toolButton(const QString& text) const
-    {
-        for (QToolButton* each : window->findChildren<QToolButton*>())
-            if (each->text() == text)
-                return each;
-        ADD_FAILURE() << "no tool button " << text.toStdString();
-        return nullptr;
-    }
+    QAction* action(const QString& text) const { return findAction(window.get(), text); }
+    QToolButton* toolButton(const QString& text) const { return findToolButton(window.get(), text); }
     QString label(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }
     QTimer* timer(const char* name) const { return window->findChild<QTimer*>(QLatin1String(name)); }
     QTabWidget* tabs() const { return window->findChild<QTabWidget*>(QStringLiteral("tabWidgetVarnok")); }

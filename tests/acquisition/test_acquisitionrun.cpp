@@ -98,7 +98,7 @@ TEST_F(AcquisitionRun, EveryStepReachesTheFileOnceWithItsFinalCount)
     const QByteArray firstRunContent = bytes(firstRun);
 
     // A run of 3 s that ends by itself.
-    AcquisitionTest::whenModal<OstrelMCSSetup>([](OstrelMCSSetup* dialog) {
+    whenModal<OstrelMCSSetup>([](OstrelMCSSetup* dialog) {
         dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxDwellTime")->setValue(0.1);
         dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxTotalTime")->setValue(3.0);
         dialog->findChild<QPushButton*>("pushButtonOK")->click();

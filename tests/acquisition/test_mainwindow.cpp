@@ -12,7 +12,6 @@
 #include <QDoubleSpinBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -147,16 +146,14 @@ TEST_F(MainWindow, ScaleAndAxisMenus)
 
 TEST_F(MainWindow, AboutBoxShowsVersionAndReleaseDate)
 {
-    QString title;
-    QString text;
-    whenModal<QMessageBox>([&](QMessageBox* box) {
-        title = box->windowTitle();
-        text = box->text();
-    });
     auto* logoBar = window->findChild<QToolBar*>("appLogo");
     logoBar->actions().last()->trigger();
-    EXPECT_EQ(title, "About Ostrel Software");
-    EXPECT_EQ(text, "<h2> Ostrel Software </h2><i>Version: 1.0.0</i><p>Release date: Nov 2021</p></br><br />");
+    ASSERT_EQ(TestEnvironment::messages().count(), 1);
+    const MessageRequest& about = TestEnvironment::messages().last();
+    EXPECT_TRUE(about.aboutBox);
+    EXPECT_EQ(about.textFormat, Qt::RichText);
+    EXPECT_EQ(about.title, "About Ostrel Software");
+    EXPECT_EQ(about.text, "<h2> Ostrel Software </h2><i>Version: 1.0.0</i><p>Release date: Nov 2021</p></br><br />");
 }
 
 TEST_F(MainWindow, GeometryIsStoredAtCloseAndRestored)
@@ -295,7 +292,7 @@ TEST_F(MainWindow, PowerSwitchesEveryUnitAndIdentifiesTheProbes)
 
 void acceptMcsSetup(double dwellSeconds, double totalSeconds)
 {
-    AcquisitionTest::whenModal<OstrelMCSSetup>([=](OstrelMCSSetup* dialog) {
+    whenModal<OstrelMCSSetup>([=](OstrelMCSSetup* dialog) {
         dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxDwellTime")->setValue(dwellSeconds);
         dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxTotalTime")->setValue(totalSeconds);
         dialog->findChild<QPushButton*>("pushButtonOK")->click();

@@ -241,7 +241,7 @@ TEST_F(UnitWidget, DwellAndStepsGoToTheDeviceAndThePlots)
 // and accepted.
 void acceptMcsSetup(double dwellSeconds, double totalSeconds)
 {
-    AcquisitionTest::whenModal<OstrelMCSSetup>([=](OstrelMCSSetup* dialog) {
+    whenModal<OstrelMCSSetup>([=](OstrelMCSSetup* dialog) {
         auto* dwell = dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxDwellTime");
         auto* total = dialog->findChild<QDoubleSpinBox*>("doubleSpinBoxTotalTime");
         ASSERT_TRUE(dwell && total);
@@ -285,7 +285,7 @@ TEST_F(UnitWidget, McsSetupKeepsASlaveInSlaveMode)
     SimulatedUnit configuration{"1701", "slave"};
     open(configuration);
     // A slave's dialog takes no timing: OK refuses and Cancel ends it.
-    AcquisitionTest::whenModal<OstrelMCSSetup>(
+    whenModal<OstrelMCSSetup>(
         [](OstrelMCSSetup* dialog) { dialog->findChild<QPushButton*>("pushButtonCancel")->click(); });
     EXPECT_FALSE(unit->mcsSetup());
     EXPECT_TRUE(writesOn(unit->deviceHandle).empty());

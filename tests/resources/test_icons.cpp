@@ -120,6 +120,24 @@ TEST(IconFolder, NoTwoIconsShowTheSamePicture)
             EXPECT_NE(images[i], images[j]) << icons[i].fileName << " and " << icons[j].fileName;
 }
 
+// Every icon the analysis program names: its main window's commands, menus,
+// status icon and document windows, and the context menu of its plot.
+TEST(IconFolder, HoldsEveryIconOfTheAnalysisProgram)
+{
+    const char* const analysisIcons[] = {
+        "Open-2.png", "Save-2.png", "SaveAs-2.png", "Close.png", "CloseAll.png", "Tabs.png", "Tiles.png",
+        "ViewCascade.png", "ViewHorizontal.png", "ViewVertical.png", "FullSpct.png", "ROI.png", "Grids.png",
+        "Scale-Y.png", "Lin.png", "Log.png", "Sqrt.png", "Scale2.png", "ScaleTime.png", "Scale.png",
+        "Calibrate2.png", "DravikLogo.png", "Saved.png", "Warning.png",
+        // The plot's context menu.
+        "Label.png", "ChangeROI.png", "FitMethod.png", "DelROis.png", "BackgroundColor.png", "WR.png",
+        "ToLeft.png", "ToRight.png",
+    };
+    for (const char* fileName : analysisIcons)
+        EXPECT_FALSE(QPixmap(resourcePath(fileName)).isNull()) << fileName;
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/main/appicon.png")).isNull());
+}
+
 TEST(IconFolder, ApplicationIconIsAlsoTheDocumentWindowIcon)
 {
     // Document sub-windows take their icon from ":/main/appicon.png".

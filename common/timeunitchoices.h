@@ -3,10 +3,10 @@
 #include <QObject>
 #include <QString>
 
-// The time units the user chooses from in the acquisition program, shortest
-// first, with their time-unit codes: the MCS setup offers all of them, the
-// time axis menu those up to days. The names are translated in the generic
-// context.
+// The time units the user chooses from, shortest first, with their time-unit
+// codes: the acquisition program's MCS setup offers all of them, the time
+// axis menus of both programs those up to days. The names are translated in
+// the generic context.
 namespace TimeUnitChoices {
 
 struct Choice {

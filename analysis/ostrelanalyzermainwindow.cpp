@@ -1,0 +1,465 @@
+#include "analysis/ostrelanalyzermainwindow.h"
+
+#include "analysis/ostrelanalyzerwidget.h"
+#include "analysis/plot/analyzersettings.h"
+#include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
+#include "common/aboutbox.h"
+#include "common/ostrelcalibration.h"
+#include "common/overridecursor.h"
+#include "common/toolbarparts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const char* const productWord = "Ostrel";
+
+QMdiArea::ViewMode viewModeFromSetting(int stored)
+{
+    // Only the two modes of the area; any other stored number is the default.
+    return stored == QMdiArea::TabbedView ? QMdiArea::TabbedView : QMdiArea::SubWindowView;
+}
+
+} // namespace
+
+OstrelanalyzerMainWindow::OstrelanalyzerMainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    buildForm();
+    setWindowTitle(QStringLiteral("Ostrel Analyzer"));
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &OstrelanalyzerMainWindow::onSubWindowActivated);
+
+    createActions();
+    createToolBars();
+    createStatusBarLabels();
+    readSettings();
+    updateMenus();
+}
+
+OstrelanalyzerMainWindow::~OstrelanalyzerMainWindow()
+{
+    // The area still announces activations while the base class hides and
+    // deletes it; by then this window can no longer follow them.
+    disconnect(mdiArea, nullptr, this, nullptr);
+}
+
+void OstrelanalyzerMainWindow::buildForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("OstrelanalyzerMainWindow"));
+    resize(800, 600);
+    auto* menubar = new QMenuBar(this);
+    menubar->setObjectName(QStringLiteral("menubar"));
+    menubar->setGeometry(QRect(0, 0, 800, 20));
+    setMenuBar(menubar);
+    auto* statusbar = new QStatusBar(this);
+    statusbar->setObjectName(QStringLiteral("statusbar"));
+    setStatusBar(statusbar);
+}
+
+void OstrelanalyzerMainWindow::createActions()
+{
+    using ToolBarParts::createAction;
+
+    openAction = createAction(this, tr("&Open"), tr("Open spectrum from file"), "Open-2.png", false, true);
+    connect(openAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::open);
+    saveAction = createAction(this, tr("&Save"), tr("Save file into file"), "Save-2.png", false, false);
+    connect(saveAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::save);
+    saveAsAction = createAction(this, tr("&Save as"), tr("Save file into new file"), "SaveAs-2.png", false, false);
+    connect(saveAsAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::saveAs);
+    closeAction = createAction(this, tr("&Close"), tr("Close current file"), "Close.png", false, false);
+    connect(closeAction, &QAction::triggered, mdiArea, &QMdiArea::closeActiveSubWindow);
+    closeAllAction = createAction(this, tr("&Close all"), tr("Close all files"), "CloseAll.png", false, false);
+    connect(closeAllAction, &QAction::triggered, mdiArea, &QMdiArea::closeAllSubWindows);
+
+    tabbedAction = createAction(this, tr("Tabbed"), tr("Show spectra as tabbed subwindows"), "Tabs.png", true, false);
+    connect(tabbedAction, &QAction::toggled, this, &OstrelanalyzerMainWindow::setTabbedView);
+
+    tileMenu = new QMenu(this);
+    connect(tileMenu->addAction(ToolBarParts::icon("Tiles.png"), QStringLiteral("Tile")), &QAction::triggered,
+            mdiArea, &QMdiArea::tileSubWindows);
+    connect(tileMenu->addAction(ToolBarParts::icon("ViewCascade.png"), QStringLiteral("Cascade")),
+            &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(tileMenu->addAction(ToolBarParts::icon("ViewHorizontal.png"), QStringLiteral("Tile horizontally")),
+            &QAction::triggered, this, &OstrelanalyzerMainWindow::tileSubWindowsHorizontally);
+    connect(tileMenu->addAction(ToolBarParts::icon("ViewVertical.png"), QStringLiteral("Tile vertically")),
+            &QAction::triggered, this, &OstrelanalyzerMainWindow::tileSubWindowsVertically);
+    tileButton = ToolBarParts::createMenuButton(this, tr("Tile..."), tr("Show spectra as subwindow tiles"),
+                                                "Tiles.png", tileMenu);
+
+    // Both view commands ask the plot for their view whichever way they were
+    // toggled; updateMenus then checks them as the plot shows.
+    fullAction = createAction(this, tr("Full"), tr("Show the full spectrum"), "FullSpct.png", true, false);
+    fullAction->setChecked(true);
+    connect(fullAction, &QAction::toggled, this, [this] { setFullView(true); });
+    workingRegionAction = createAction(this, tr("&WR"), tr("Show the working region"), "ROI.png", true, false);
+    connect(workingRegionAction, &QAction::toggled, this, [this] { setFullView(false); });
+    gridsAction = createAction(this, tr("&Grids"), tr("Show spectrum grids"), "Grids.png", true, false);
+    gridsAction->setChecked(AnalyzerSettings::plotGrids.read());
+    connect(gridsAction, &QAction::toggled, this, &OstrelanalyzerMainWindow::setGridsForAll);
+
+    scaleYMenu = ToolBarParts::createScaleTypeMenu(this, [this](int type) { setYScaleTypeForAll(type); });
+    auto* scaleTypes = new QActionGroup(this);
+    scaleTypes->setExclusive(true);
+    for (QAction* entry : scaleYMenu->actions()) {
+        entry->setCheckable(true);
+        scaleTypes->addAction(entry);
+    }
+    linAction = scaleYMenu->actions().at(0);
+    logAction = scaleYMenu->actions().at(1);
+    sqrtAction = scaleYMenu->actions().at(2);
+    scaleYButton = ToolBarParts::createMenuButton(this, tr("Sca&le Y"), tr("Set spectrum Y scale type"),
+                                                  "Scale-Y.png", scaleYMenu);
+
+    axisXMenu = ToolBarParts::createAxisXMenu(
+        this, [this] { setXAxisChannelsForAll(); }, [this](int code) { setXAxisTimeUnitForAll(code); });
+    axisXButton = ToolBarParts::createMenuButton(this, tr("Axis &X"), tr("Show spectrum X axis in selected units"),
+                                                 "Scale2.png", axisXMenu);
+
+    axisYAction = createAction(this, tr("Axis &Y"), tr("Show spectrum Y axis in calibrated units"), "Scale.png",
+                               true, false);
+    connect(axisYAction, &QAction::toggled, this, &OstrelanalyzerMainWindow::setYAxisCalibratedForAll);
+    calibrationAction = createAction(this, tr("&Calibration"), tr("Calibrate the device"), "Calibrate2.png", false,
+                                     true);
+    connect(calibrationAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::openCalibrationDialog);
+}
+
+void OstrelanalyzerMainWindow::createToolBars()
+{
+    mainToolBar = ToolBarParts::addMainToolBar(this);
+    mainToolBar->addSeparator();
+    mainToolBar->addActions({openAction, saveAction, saveAsAction, closeAction, closeAllAction});
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(tabbedAction);
+    mainToolBar->addWidget(tileButton);
+    mainToolBar->addSeparator();
+    mainToolBar->addActions({fullAction, workingRegionAction, gridsAction});
+    mainToolBar->addWidget(scaleYButton);
+    mainToolBar->addWidget(axisXButton);
+    mainToolBar->addAction(axisYAction);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(calibrationAction);
+    mainToolBar->addSeparator();
+
+    ToolBarParts::addLogoToolBar(this, [this] { about(); });
+}
+
+void OstrelanalyzerMainWindow::createStatusBarLabels()
+{
+    // The document-status icon, the message of the file flows and two fields
+    // that stay empty; all but the icon stretch.
+    const char* const names[] = {"documentStatusLabel", "messageLabel", "spareLabel1", "spareLabel2"};
+    for (int index = 0; index < 4; ++index) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(names[index]));
+        if (index > 0)
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        statusBar()->insertWidget(index, label, 0);
+        if (index == 0)
+            documentStatusLabel = label;
+        else if (index == 1)
+            messageLabel = label;
+    }
+}
+
+void OstrelanalyzerMainWindow::readSettings()
+{
+    if (AnalyzerSettings::mainWindowGeometry.isStored())
+        restoreGeometry(AnalyzerSettings::mainWindowGeometry.read());
+    mdiArea->setViewMode(viewModeFromSetting(AnalyzerSettings::mainWindowViewMode.read()));
+}
+
+void OstrelanalyzerMainWindow::writeSettings()
+{
+    AnalyzerSettings::mainWindowGeometry.write(saveGeometry());
+    AnalyzerSettings::mainWindowViewMode.write(static_cast<int>(mdiArea->viewMode()));
+}
+
+OstrelanalyzerWidget* OstrelanalyzerMainWindow::activeDocument() const
+{
+    QMdiSubWindow* window = mdiArea->currentSubWindow();
+    return window ? qobject_cast<OstrelanalyzerWidget*>(window->widget()) : nullptr;
+}
+
+QList<OstrelanalyzerWidget*> OstrelanalyzerMainWindow::documents() const
+{
+    QList<OstrelanalyzerWidget*> result;
+    for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* document = qobject_cast<OstrelanalyzerWidget*>(window->widget()))
+            result << document;
+    return result;
+}
+
+QMdiSubWindow* OstrelanalyzerMainWindow::findDocumentWindow(const QString& fileName) const
+{
+    for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        const auto* document = qobject_cast<OstrelanalyzerWidget*>(window->widget());
+        if (document && document->currentFile() == fileName)
+            return window;
+    }
+    return nullptr;
+}
+
+void OstrelanalyzerMainWindow::addDocument(OstrelanalyzerWidget* document)
+{
+    QMdiSubWindow* window = mdiArea->addSubWindow(document);
+    window->setWindowIcon(QIcon(QStringLiteral(":/main/appicon.png")));
+    if (mdiArea->viewMode() == QMdiArea::TabbedView) {
+        window->showMaximized();
+    } else {
+        document->show();
+        mdiArea->tileSubWindows();
+    }
+    window->raise();
+    setDocumentStatus(document->isSaved());
+
+    connect(document, &OstrelanalyzerWidget::setDocSavedAtMW, this, &OstrelanalyzerMainWindow::setDocumentStatus);
+    connect(document, &OstrelanalyzerWidget::saveDocumentRequested, this, [this, window] {
+        mdiArea->setActiveSubWindow(window);
+        save();
+    });
+    connect(document->plot, &OstrelanalyzerSpectrumPlotWidget::updateMenusAtMW, this,
+            &OstrelanalyzerMainWindow::updateMenus);
+    connect(document->plot, &OstrelanalyzerSpectrumPlotWidget::updateFromSettingsAtMW, this,
+            &OstrelanalyzerMainWindow::reloadSettingsForAll);
+}
+
+void OstrelanalyzerMainWindow::setDocumentStatus(bool saved)
+{
+    const QString icon = saved ? QStringLiteral("Saved.png") : QStringLiteral("Warning.png");
+    documentStatusLabel->setPixmap(QPixmap(QStringLiteral(":/main/icons/") + icon));
+    documentStatusLabel->setToolTip(tr("Current document status") + QStringLiteral(": ")
+                                    + (saved ? tr("Saved") : tr("Changed")));
+    // The icon follows the document that reported; Save follows the active one.
+    updateSaveAction();
+}
+
+void OstrelanalyzerMainWindow::updateSaveAction()
+{
+    const OstrelanalyzerWidget* document = activeDocument();
+    saveAction->setEnabled(document && !document->isSaved());
+}
+
+void OstrelanalyzerMainWindow::onSubWindowActivated(QMdiSubWindow* window)
+{
+    // A null activation (after the last document closed) changes nothing.
+    if (!window || !mdiArea->subWindowList().contains(window))
+        return;
+    auto* document = qobject_cast<OstrelanalyzerWidget*>(window->widget());
+    if (!document || document == lastActiveDocument)
+        return;
+    lastActiveDocument = document;
+    updateMenus();
+    setDocumentStatus(document->isSaved());
+}
+
+void OstrelanalyzerMainWindow::updateMenus()
+{
+    OstrelanalyzerWidget* document = activeDocument();
+    const bool hasDocument = document != nullptr;
+
+    openAction->setEnabled(true);
+    for (QAction* action : {closeAction, closeAllAction, saveAsAction, fullAction, workingRegionAction, gridsAction,
+                            axisYAction})
+        action->setEnabled(hasDocument);
+    scaleYButton->setEnabled(hasDocument);
+    axisXButton->setEnabled(hasDocument);
+    updateSaveAction();
+
+    {
+        const QSignalBlocker blockGrids(gridsAction);
+        gridsAction->setChecked(AnalyzerSettings::plotGrids.read());
+    }
+
+    if (hasDocument) {
+        const OstrelanalyzerSpectrumPlotWidget* plot = document->plot;
+        {
+            const QSignalBlocker blockFull(fullAction);
+            const QSignalBlocker blockWorkingRegion(workingRegionAction);
+            const QSignalBlocker blockAxisY(axisYAction);
+            fullAction->setChecked(plot->isFullXView());
+            workingRegionAction->setChecked(plot->isWorkingRegionView());
+            axisYAction->setChecked(plot->yScale() == 1);
+        }
+        // Checking does not trigger, and the scale-type entries act on triggered.
+        switch (plot->yScaleType()) {
+        case 1:
+            logAction->setChecked(true);
+            break;
+        case 2:
+            sqrtAction->setChecked(true);
+            break;
+        default:
+            linAction->setChecked(true);
+            break;
+        }
+    }
+
+    // A change of the check switches the view through setTabbedView.
+    tabbedAction->setEnabled(hasDocument);
+    tabbedAction->setChecked(mdiArea->viewMode() == QMdiArea::TabbedView);
+    tileButton->setEnabled(hasDocument && !tabbedAction->isChecked());
+}
+
+void OstrelanalyzerMainWindow::open() {}
+
+void OstrelanalyzerMainWindow::save() {}
+
+void OstrelanalyzerMainWindow::saveAs() {}
+
+void OstrelanalyzerMainWindow::setTabbedView(bool tabbed)
+{
+    tileButton->setEnabled(!tabbed);
+    if (tabbed) {
+        mdiArea->setViewMode(QMdiArea::TabbedView);
+    } else {
+        mdiArea->setViewMode(QMdiArea::SubWindowView);
+        mdiArea->tileSubWindows();
+    }
+}
+
+void OstrelanalyzerMainWindow::setFullView(bool full)
+{
+    OstrelanalyzerWidget* document = activeDocument();
+    if (!document)
+        return;
+    if (full)
+        document->plot->showFullView();
+    else
+        document->plot->showWorkingRegion();
+    updateMenus();
+}
+
+void OstrelanalyzerMainWindow::setYScaleTypeForAll(int type)
+{
+    for (OstrelanalyzerWidget* document : documents())
+        document->plot->setYScaleType(type);
+}
+
+void OstrelanalyzerMainWindow::setXAxisChannelsForAll()
+{
+    for (OstrelanalyzerWidget* document : documents())
+        document->plot->setXScaleChannel();
+}
+
+void OstrelanalyzerMainWindow::setXAxisTimeUnitForAll(int unitCode)
+{
+    for (OstrelanalyzerWidget* document : documents())
+        document->plot->setXScaleTime(unitCode);
+}
+
+void OstrelanalyzerMainWindow::setYAxisCalibratedForAll(bool calibrated)
+{
+    for (OstrelanalyzerWidget* document : documents())
+        document->plot->setYScaleCalibrated(calibrated);
+}
+
+void OstrelanalyzerMainWindow::setGridsForAll(bool on)
+{
+    for (OstrelanalyzerWidget* document : documents())
+        document->plot->setGrids(on);
+    AnalyzerSettings::plotGrids.write(on);
+}
+
+void OstrelanalyzerMainWindow::reloadSettingsForAll()
+{
+    for (OstrelanalyzerWidget* document : documents())
+        document->plot->loadSettings();
+}
+
+void OstrelanalyzerMainWindow::openCalibrationDialog()
+{
+    auto* dialog = new OstrelCalibration(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &OstrelCalibration::updateCalibration, this, &OstrelanalyzerMainWindow::applyCalibration);
+    dialog->exec();
+}
+
+void OstrelanalyzerMainWindow::applyCalibration(double intercept, double slope, bool applyToAll)
+{
+    const OverrideCursor busy(Qt::BusyCursor);
+    if (applyToAll) {
+        for (OstrelanalyzerWidget* document : documents())
+            document->applyCalibration(intercept, slope);
+    } else if (OstrelanalyzerWidget* document = activeDocument()) {
+        document->applyCalibration(intercept, slope);
+    }
+}
+
+void OstrelanalyzerMainWindow::tileSubWindowsHorizontally()
+{
+    tileSubWindowsAlong(Qt::Horizontal);
+}
+
+void OstrelanalyzerMainWindow::tileSubWindowsVertically()
+{
+    tileSubWindowsAlong(Qt::Vertical);
+}
+
+void OstrelanalyzerMainWindow::tileSubWindowsAlong(Qt::Orientation orientation)
+{
+    const QList<QMdiSubWindow*> windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    const bool horizontal = orientation == Qt::Horizontal;
+    const QSize share = horizontal ? QSize(mdiArea->width() / windows.size(), mdiArea->height())
+                                   : QSize(mdiArea->width(), mdiArea->height() / windows.size());
+    // Each starts where the one before ends, as wide (tall) as it became.
+    int position = 0;
+    for (QMdiSubWindow* window : windows) {
+        window->resize(share);
+        window->move(horizontal ? QPoint(position, 0) : QPoint(0, position));
+        position += horizontal ? window->width() : window->height();
+    }
+}
+
+void OstrelanalyzerMainWindow::about()
+{
+    AboutBox::show(this, QLatin1String(productWord) + QLatin1Char(' ') + tr("Analysis Software"));
+}
+
+void OstrelanalyzerMainWindow::closeEvent(QCloseEvent* event)
+{
+    // Every document is asked once, the current one first. A document that
+    // stays open keeps the window open.
+    const int count = mdiArea->subWindowList().size();
+    QList<QPointer<QMdiSubWindow>> asked;
+    for (int turn = 0; turn < count; ++turn) {
+        QMdiSubWindow* window = mdiArea->currentSubWindow();
+        if (!window || asked.contains(window)) {
+            window = nullptr;
+            for (QMdiSubWindow* each : mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder))
+                if (!asked.contains(each))
+                    window = each;
+        }
+        if (!window)
+            break;
+        asked << window;
+        mdiArea->setActiveSubWindow(window);
+        window->close();
+    }
+    if (!mdiArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    writeSettings();
+    event->accept();
+}

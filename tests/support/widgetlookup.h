@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAction>
+#include <QString>
+#include <QToolButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// The commands of a main window as a test finds them: an action that is a
+// direct child of the window, and a tool button anywhere in it, by text. A
+// missing one fails the test and gives nullptr.
+inline QAction* findAction(const QWidget* window, const QString& text)
+{
+    for (QAction* each : window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        if (each->text() == text)
+            return each;
+    ADD_FAILURE() << "no action " << text.toStdString();
+    return nullptr;
+}
+
+inline QToolButton* findToolButton(const QWidget* window, const QString& text)
+{
+    for (QToolButton* each : window->findChildren<QToolButton*>())
+        if (each->text() == text)
+            return each;
+    ADD_FAILURE() << "no tool button " << text.toStdString();
+    return nullptr;
+}
