@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
@@ -25,4 +27,12 @@ inline QToolButton* findToolButton(const QWidget* window, const QString& text)
             return each;
     ADD_FAILURE() << "no tool button " << text.toStdString();
     return nullptr;
+}
+
+// True when the icon shows the picture of ":/main/icons/" + fileName.
+inline bool showsIcon(const QIcon& icon, const QString& fileName)
+{
+    const QImage expected = QImage(QStringLiteral(":/main/icons/") + fileName).convertToFormat(QImage::Format_ARGB32);
+    return !expected.isNull()
+        && icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
 }
