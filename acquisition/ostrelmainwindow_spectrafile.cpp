@@ -50,12 +50,16 @@ QString OstrelMainWindow::newSpectrumFileName()
     name += QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
         + now.toString(QStringLiteral("HHmmss"));
     const QString base = QDir(spectraSavingFolder()).filePath(name);
+    // spectraFileName replaces what follows the last "." of a name, and a
+    // serial part may hold "."; so the name comes with its extension.
+    const auto withExtension = [](const QString& path) { return spectraFileName(path + QStringLiteral(".vetra")); };
 
     // A second new file within the same second takes a number after the time.
     const QString current = storedCurrentFile();
-    QString path = spectraFileName(base);
+    QString path = withExtension(base);
     for (int number = 2; path == current || QFileInfo::exists(path); ++number)
-        path = spectraFileName(base + QLatin1Char('-') + QString::number(number));
+        path = withExtension(base + QLatin1Char('-') + QString::number(number));
+
 
     QSettings settings;
     settings.setValue(QLatin1String(currentFileKey), path);

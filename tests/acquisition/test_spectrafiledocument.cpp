@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -252,15 +253,21 @@ TEST(SpectraFileDocument, ACopyIsNoLongerOneOnceTheFileChanged)
     EXPECT_FALSE(document.isCopyOf("own.vetra"));
 }
 
-TEST(SpectraFileNames, SerialsKeepLettersDigitsAndHyphens)
+TEST(SpectraFileNames, SerialsKeepLettersDigitsAndHyphensAndEncodeEveryOtherByte)
 {
     const std::pair<QString, QString> cases[] = {
         {"1701", "1701"},
         {"SV2-0112", "SV2-0112"},
-        {"a b/c_d.e", "abcde"},
-        {"../../x", "x"},
-        {QString("P\x01\n\t<&>") + QChar(0x00e9) + "Z", "PZ"},
+        {"a b/c_d.e", "a.20b.2Fc.5Fd.2Ee"},
+        {"../../x", ".2E.2E.2F.2E.2E.2Fx"},
+        {QString("P\x01\n\t<&>") + QChar(0x00e9) + "Z", "P.01.0A.09.3C.26.3E.C3.A9Z"},
         {"", ""},
+        // 32 characters stay; a longer part keeps 24 and a hash of the serial.
+        {QString(32, 'A'), QString(32, 'A')},
+        {QString(33, 'A'), QString(24, 'A') + ".5D873590"},
+        {QString(119, 'U') + "1", QString(24, 'U') + ".52C2B90E"},
+        // The escape that makes the part too long is cut with the rest.
+        {QString(30, 'A') + "/", QString(24, 'A') + ".3C5BBA02"},
     };
     for (const auto& [serial, part] : cases) {
         EXPECT_EQ(SpectraFileNames::serialPart(serial), part) << serial.toStdString();
@@ -269,8 +276,24 @@ TEST(SpectraFileNames, SerialsKeepLettersDigitsAndHyphens)
     }
     EXPECT_EQ(SpectraFileNames::unitString({}), "");
     EXPECT_EQ(SpectraFileNames::unitString({"1701"}), "1701");
-    EXPECT_EQ(SpectraFileNames::unitString({"1701", "17_02"}), "1701-1702");
+    EXPECT_EQ(SpectraFileNames::unitString({"1701", "17_02"}), "1701-17.5F02");
     EXPECT_EQ(SpectraFileNames::unitString({"1701", "1702", "1703"}), "1701-1702");
+}
+
+TEST(SpectraFileNames, DistinctSerialsNeverShareAPart)
+{
+    // Serials that dropping characters, cutting or a careless escape would
+    // give one name.
+    const QStringList serials{"P/1",  "P_1",  "P1",   "P.1", "P.2F1", "17/01", "1701", "17.01",
+                              "17_01", QString(33, 'A'), QString(24, 'A') + ".5D873590",
+                              QString(119, 'U') + "1", QString(119, 'U') + "2", QString(120, 'U')};
+    QSet<QString> parts;
+    for (const QString& serial : serials) {
+        const QString part = SpectraFileNames::serialPart(serial);
+        EXPECT_LE(part.size(), 33) << serial.toStdString();
+        parts.insert(part);
+    }
+    EXPECT_EQ(parts.size(), serials.size());
 }
 
 } // namespace
