@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -290,14 +291,20 @@ public:
         if (buffer.size() >= bufferSize)
             flush();
     }
-    // False when the device refused bytes.
+    // False when the device refused bytes; systemError() then tells why.
     bool flush()
     {
-        if (ok && !buffer.isEmpty())
+        if (ok && !buffer.isEmpty()) {
+            errno = 0;
             ok = device->write(buffer) == buffer.size();
+            if (!ok)
+                error = errno;
+        }
         buffer.resize(0);
         return ok;
     }
+    // The errno of the write that failed (0 when it set none).
+    int systemError() const { return error; }
 
 private:
     static char* copy(char* at, const char* text, int size)
@@ -324,7 +331,16 @@ private:
     QIODevice* device;
     QByteArray buffer;
     bool ok = true;
+    int error = 0;
 };
+
+// Why a write or commit of a save file failed, in the system's words. A save
+// file keeps no reason for a write the system refused (its error string is
+// then "Unknown error"), so the errno of the failing call is asked first.
+QString failureReason(const QFileDevice& file, int systemError)
+{
+    return systemError != 0 ? qt_error_string(systemError) : file.errorString();
+}
 
 } // namespace
 
@@ -467,8 +483,13 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
         from = placement.position + placement.marker.size();
     }
     output.append(tree.constData() + from, tree.size() - from);
-    if (!output.flush() || !file.commit()) {
-        *errorString = file.errorString();
+    if (!output.flush()) {
+        *errorString = failureReason(file, output.systemError());
+        return false;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        *errorString = failureReason(file, errno);
         return false;
     }
     // The next save writes what the file read back would give.

@@ -54,7 +54,8 @@ public:
     // Writes the declaration line "<?xml version='1.0' encoding='utf-8'?>"
     // and the document, indented by 4 spaces per level, in UTF-8, replacing
     // the file atomically: a write that fails leaves the earlier file whole.
-    // False, with the reason in errorString, when the file was not written.
+    // False, with the system's reason in errorString (such as "No space left
+    // on device"), when the file was not written.
     // Afterwards the document is what reading the file back would give (no
     // empty or blank text), so each save writes what parsing the file and
     // writing it again would.

@@ -214,7 +214,8 @@ TEST_F(SpectraFile, AFolderThatCannotHoldTheFileKeepsEveryPointForTheNextSave)
         plot(0, 0)->addDataPoint(step, static_cast<uint>(step + 1));
     save();
     EXPECT_FALSE(QFileInfo::exists(currentFile()));
-    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Failed to write the spectra file "));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              "Failed to write the spectra file " + currentFile() + ": Not a directory");
     EXPECT_TRUE(bytes("checks.txt").contains("!!! ERROR !!! saveSpectrumFile(): Failed to write the spectra file "));
     EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 3);
     EXPECT_TRUE(boxes().isEmpty());
@@ -244,7 +245,8 @@ TEST_F(SpectraFile, AWriteThatFailsPartWayLeavesTheEarlierFileWholeAndKeepsThePo
         save();
     }
     EXPECT_EQ(bytes(path), before);
-    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Failed to write the spectra file " + path));
+    // The system's reason, not "Unknown error".
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Failed to write the spectra file " + path + ": File too large");
     EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 2000);
 
     save();
