@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDomDocument>
+#include <QByteArray>
 #include <QDomElement>
 #include <QString>
 #include <QtGlobal>
@@ -37,8 +38,9 @@ public:
     };
 
     // Reads the file at path in one pass, holding DATA as it goes, so the
-    // bulk of the data never becomes DOM nodes. Anything but Loaded leaves
-    // the document empty.
+    // bulk of the data never becomes DOM nodes; a file as this program
+    // writes it is split without a general XML reader (SpectraFileScan).
+    // Anything but Loaded leaves the document empty.
     LoadResult load(const QString& path);
     // An empty document that belongs to no file.
     void clear();
@@ -80,6 +82,9 @@ private:
         std::vector<HeldDatum> data;
     };
 
+    // Takes the document from the rest of a read file and the DATA held out
+    // of it, one list per probe SPECTRUM.
+    LoadResult adopt(const QByteArray& rest, std::vector<std::vector<HeldDatum>>& spectraData, const QString& path);
     HeldData& heldDataOf(const QDomElement& spectrum);
     void rememberFile(const QString& path);
 
