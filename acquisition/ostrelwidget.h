@@ -60,10 +60,6 @@ public:
     int readDwellAndSteps(float* dwellSeconds, unsigned* steps);
     // What a read-out found, for the caller to show.
     struct ReadOut {
-        // Every finished step the unit held was read, then the step in
-        // progress: false after a failed read, or when the call's bound of
-        // records was reached (the rest waits on the unit).
-        bool complete = false;
         // Finished steps that the unit dropped from its full queue before
         // they were read, counted since the last read-out (0: no new loss).
         std::uint32_t newlyDropped = 0;
@@ -126,8 +122,7 @@ private:
     // The finished steps of one call; true when the step in progress is to
     // be read after them.
     bool readFinishedSteps(McsRecord& record, CheckLog& log, int maxRecords, ReadOut& result);
-    // False when the read failed.
-    bool readStepInProgress(McsRecord& record, CheckLog& log);
+    void readStepInProgress(McsRecord& record, CheckLog& log);
     // Word 8 of a record with data: the steps the unit dropped since its
     // clear.
     void noteDroppedSteps(const McsRecord& record, ReadOut& result);

@@ -39,7 +39,7 @@ OstrelWidget::ReadOut OstrelWidget::readOut(int maxRecords)
     McsRecord record{};
     ReadOut result;
     if (readFinishedSteps(record, log, maxRecords, result))
-        result.complete = readStepInProgress(record, log);
+        readStepInProgress(record, log);
     log.line(QStringLiteral("VARNOK updateAll() ends for ") + unit);
     return result;
 }
@@ -69,21 +69,20 @@ bool OstrelWidget::readFinishedSteps(McsRecord& record, CheckLog& log, int maxRe
     return false;
 }
 
-bool OstrelWidget::readStepInProgress(McsRecord& record, CheckLog& log)
+void OstrelWidget::readStepInProgress(McsRecord& record, CheckLog& log)
 {
     const int result = GetParam(deviceHandle, DEF_VARNOK_PARAM_CURRENT_COUNTS, record.data(), KOVLINK_MCS_RECORD_SIZE);
     if (result != 0) {
         log.line(QStringLiteral("\t\t !!! ERROR !!! Read data DEF_VARNOK_PARAM_CURRENT_COUNTS FAILED!!! ERROR code: ")
                  + QString::number(result));
-        return false;
+        return;
     }
     if (log.isOn())
         log.line(QStringLiteral("\t\t Read data DEF_VARNOK_PARAM_CURRENT_COUNTS: ") + recordWords(record));
     if (record[KOVLINK_MCS_WORD_PRESENT] <= 0)
-        return true;
+        return;
     log.line(QStringLiteral("\t\t\t (viData[0] > 0) => CURRENT_COUNTS data found, reading..."));
     feedPlots(record, log, QStringLiteral("\t\t\t\t"));
-    return true;
 }
 
 void OstrelWidget::noteDroppedSteps(const McsRecord& record, ReadOut& result)
