@@ -58,6 +58,17 @@ QByteArray savedText(SpectraFileDocument& document)
     return bytes(path);
 }
 
+// The document saves, below its declaration line, what the whole DOM of
+// content writes; returns what it saved.
+QByteArray expectSavedAsTheWholeDom(SpectraFileDocument& document, const QByteArray& content, const char* what = "")
+{
+    QDomDocument whole;
+    EXPECT_TRUE(whole.setContent(content)) << what;
+    const QByteArray written = savedText(document);
+    EXPECT_EQ(withoutFirstLine(written).toStdString(), withoutFirstLine(domText(whole)).toStdString()) << what;
+    return written;
+}
+
 // A spectra file with one unit block of two probe blocks, steps 0..n-1 each.
 QByteArray ownFile(int steps)
 {
@@ -137,11 +148,8 @@ TEST(SpectraFileDocument, ContentOfOtherWritersIsKeptAsTheWholeDomWritesIt)
     // Held: two and one of PROBE_A, and the leading 0..1 of the fourth
     // SPECTRUM of PROBE_B; nothing outside the probe blocks.
     EXPECT_EQ(document.heldDataCount(), 5u);
-    QDomDocument whole;
-    ASSERT_TRUE(whole.setContent(content));
-    const QByteArray written = savedText(document);
+    const QByteArray written = expectSavedAsTheWholeDom(document, content);
     EXPECT_TRUE(written.startsWith("<?xml version='1.0' encoding='utf-8'?>\n<!-- before the root -->\n"));
-    EXPECT_EQ(withoutFirstLine(written).toStdString(), withoutFirstLine(domText(whole)).toStdString());
 
     // Read back, it is held the same way and written the same again.
     writeBytes("foreign.vetra", written);
@@ -194,9 +202,7 @@ TEST(SpectraFileDocument, AFileAsTheProgramWritesItIsSplitQuicklyIntoWhatTheGene
     SpectraFileDocument document;
     ASSERT_EQ(document.load("quick.vetra"), SpectraFileDocument::LoadResult::Loaded);
     EXPECT_EQ(document.heldDataCount(), 4u);
-    QDomDocument whole;
-    ASSERT_TRUE(whole.setContent(content));
-    EXPECT_EQ(savedText(document).toStdString(), domText(whole).toStdString());
+    expectSavedAsTheWholeDom(document, content);
 }
 
 TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
@@ -242,12 +248,8 @@ TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
         writeBytes("case.vetra", c.content);
         SpectraFileDocument document;
         EXPECT_EQ(document.load("case.vetra"), c.result) << c.name;
-        if (c.result == Result::Loaded) {
-            QDomDocument whole;
-            ASSERT_TRUE(whole.setContent(c.content)) << c.name;
-            EXPECT_EQ(withoutFirstLine(savedText(document)).toStdString(), withoutFirstLine(domText(whole)).toStdString())
-                << c.name;
-        }
+        if (c.result == Result::Loaded)
+            expectSavedAsTheWholeDom(document, c.content, c.name);
     }
 }
 
