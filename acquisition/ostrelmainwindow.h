@@ -2,6 +2,7 @@
 
 #include "spectrafiledocument.h"
 #include "unitdiscovery.h"
+#include "unsavedsteps.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -56,7 +57,10 @@ public:
     bool isSerialOpen(const QString& serial) const;
     void setLookingFor(bool on);
     void onConnectTriggered();
-    void disconnectAll();
+    // Reads out and saves what the units hold, then closes them. When that
+    // save fails with steps not written, asks first (retry, close anyway or
+    // keep the units); false when the units stay open.
+    bool disconnectAll();
 
     // Timers and status.
     void pauseTimers();
@@ -80,7 +84,10 @@ public:
     void setYScaleTypeAll(int type);
     void setXAxisChannelAll();
     void setTimeUnitAll(int code);
-    void onCreateNewSpectrumFile();
+    // A probe's calibration is to change: the current file is finished and
+    // a new one begins. When the save fails, *begun is set to false (after a
+    // box) and the calibration is not to change.
+    void onCreateNewSpectrumFile(bool* begun);
     void onAutosaveTimeout();
 
     // Spectra file. A save continues the current file (or the file named,
@@ -88,7 +95,8 @@ public:
     // is usable and belongs to the units open now, else it starts a new one.
     // It never shows a box: a failed write is shown in the status bar and the
     // check log, and every point not written stays pending for the next save.
-    void saveSpectrumFile(const QString& fileName);
+    // The result tells the caller whether the file was written.
+    SpectraSaveResult saveSpectrumFile(const QString& fileName);
     // Makes, stores and returns the path of the next spectra file; creates
     // no file. Two calls within a second give two names.
     QString newSpectrumFileName();
@@ -122,11 +130,25 @@ private:
     bool continueSpectraFile(const QString& path);
     void writeSpectraBlocks(bool newFile);
     void reportSpectraFileProblem(const QString& text);
-    // Every unit's finished steps and steps in progress into the plots.
-    void readOutAll();
-    // readOutAll, then saveSpectrumFile: what the units hold since the last
-    // tick reaches the file too.
-    void readOutAndSave();
+    // Every unit's finished steps and steps in progress into the plots: up
+    // to 512 per unit (a status tick), or all they hold. A unit that dropped
+    // steps from its full queue since the last read-out is reported in the
+    // status bar and the check log.
+    void readOutAll(bool everything);
+    void reportDroppedSteps(const QString& unitTitle, quint32 newlyDropped, quint32 dropped);
+    // Everything the units hold into the plots, then saveSpectrumFile: what
+    // the units counted up to now reaches the file.
+    SpectraSaveResult readOutAndSave();
+    // Before an action that begins a new file: readOutAndSave, and when that
+    // fails with steps not written, the critical box that says so and what
+    // was not done (notDone); false then, and the action is not to happen.
+    bool finishSpectraFile(const QString& notDone);
+    // Stores the name of the next file; the plots keep nothing of the run
+    // that ended.
+    void beginNewSpectraFile();
+    // readOutAndSave before the units close, asking after a failed save;
+    // false when the user keeps the units.
+    bool saveBeforeUnitsClose();
 
     // Connection steps.
     void placeUnit(OstrelWidget* unit, bool atFront);

@@ -50,12 +50,15 @@ QString OstrelMainWindow::newSpectrumFileName()
     name += QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
         + now.toString(QStringLiteral("HHmmss"));
     const QString base = QDir(spectraSavingFolder()).filePath(name);
+    // spectraFileName replaces what follows the last "." of a name, and a
+    // serial part may hold "."; so the name comes with its extension.
+    const auto withExtension = [](const QString& path) { return spectraFileName(path + QStringLiteral(".vetra")); };
 
     // A second new file within the same second takes a number after the time.
     const QString current = storedCurrentFile();
-    QString path = spectraFileName(base);
+    QString path = withExtension(base);
     for (int number = 2; path == current || QFileInfo::exists(path); ++number)
-        path = spectraFileName(base + QLatin1Char('-') + QString::number(number));
+        path = withExtension(base + QLatin1Char('-') + QString::number(number));
 
     QSettings settings;
     settings.setValue(QLatin1String(currentFileKey), path);
@@ -124,10 +127,11 @@ void OstrelMainWindow::writeSpectraBlocks(bool newFile)
     spectraFile.holdData();
 }
 
-void OstrelMainWindow::saveSpectrumFile(const QString& fileName)
+SpectraSaveResult OstrelMainWindow::saveSpectrumFile(const QString& fileName)
 {
+    SpectraSaveResult result;
     if (units.isEmpty())
-        return;
+        return result;
     pauseTimers();
     QString path = fileName.isEmpty() ? storedCurrentFile() : fileName;
     const bool newFile = !continueSpectraFile(path);
@@ -147,6 +151,46 @@ void OstrelMainWindow::saveSpectrumFile(const QString& fileName)
         // again at the next save; the points stay pending for that save.
         spectraFile.clear();
         reportSpectraFileProblem(tr("Failed to write the spectra file %1: %2").arg(path, error));
+        result = SpectraSaveResult{false, path, error};
     }
     resumeTimers();
+    return result;
+}
+
+SpectraSaveResult OstrelMainWindow::readOutAndSave()
+{
+    readOutAll(true);
+    return saveSpectrumFile(QString());
+}
+
+bool OstrelMainWindow::finishSpectraFile(const QString& notDone)
+{
+    const SpectraSaveResult result = readOutAndSave();
+    // A file that holds no step yet loses nothing when it is not written.
+    if (result.written || UnsavedSteps::count(units) == 0)
+        return true;
+    UnsavedSteps::showNotWritten(this, result, notDone);
+    return false;
+}
+
+void OstrelMainWindow::beginNewSpectraFile()
+{
+    newSpectrumFileName();
+    UnsavedSteps::forgetZeros(units);
+}
+
+bool OstrelMainWindow::saveBeforeUnitsClose()
+{
+    for (;;) {
+        const SpectraSaveResult result = readOutAndSave();
+        const qint64 steps = UnsavedSteps::count(units);
+        if (result.written || steps == 0)
+            return true;
+        // No tick reads the units while the question is open.
+        pauseTimers();
+        const UnsavedSteps::CloseChoice choice = UnsavedSteps::askBeforeClosing(this, result, steps);
+        resumeTimers();
+        if (choice != UnsavedSteps::CloseChoice::Retry)
+            return choice == UnsavedSteps::CloseChoice::CloseAnyway;
+    }
 }

@@ -296,6 +296,8 @@ void OstrelWidget::clearData()
 {
     if (ClearAll(deviceHandle) != 0)
         showError(tr("Failed to clear data"));
+    else
+        droppedStepsSeen = 0;
     for (OstrelProbeWidget* probe : probes)
         probe->spectrumPlot->clearSpectrum();
 }

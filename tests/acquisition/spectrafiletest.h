@@ -1,26 +1,22 @@
 #pragma once
 
+#include "kovlink.h"
 #include "mainwindowtest.h"
 #include "ostrelprobewidget.h"
 #include "ostrelspectrumplotwidget.h"
-#include "savingdirs.h"
+#include "qstringprinter.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QSettings>
 
+#include <array>
 #include <map>
 
-// A main window over simulated units with the saving folders of a started
-// program, and the spectra files it writes at hand.
+// A main window over simulated units, and the spectra files it writes at
+// hand.
 class SpectraFileTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(setDefaultSavingDirs(defaultSavingFolder()));
-    }
-
     void connectUnits(const std::vector<SimulatedUnit>& configuration)
     {
         loadUnits(configuration);
@@ -102,6 +98,18 @@ protected:
         const std::vector<std::uint32_t> finished = kovlink::control::finishedStepCounts(unitSerial, port);
         for (std::size_t step = 0; step < finished.size(); ++step)
             counts.emplace(static_cast<std::uint32_t>(step), finished[step]);
+        return counts;
+    }
+    // What the port of a connected unit counted up to now: the finished
+    // steps, and the step in progress with its count so far when there is
+    // one.
+    std::map<std::uint32_t, std::uint32_t> counted(int unit, int port) const
+    {
+        std::map<std::uint32_t, std::uint32_t> counts = truth(unitAt(unit)->serialNumber.toStdString(), port);
+        std::array<std::int32_t, 9> record{};
+        EXPECT_EQ(GetParam(unitAt(unit)->deviceHandle, DEF_VARNOK_PARAM_CURRENT_COUNTS, record.data(), 36), 0);
+        if (record[0] > 0)
+            counts[static_cast<std::uint32_t>(record[7])] = static_cast<std::uint32_t>(record[1 + port]);
         return counts;
     }
 };
