@@ -14,6 +14,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace {
 
