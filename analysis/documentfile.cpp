@@ -1,0 +1,205 @@
+#include "analysis/documentfile.h"
+
+#include "common/probedevice.h"
+#include "common/xmlfilereader.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace {
+
+const QString rootTag = QStringLiteral("OSTREL");
+const QString startDateTag = QStringLiteral("STARTDATE");
+const QString lastDateTag = QStringLiteral("LASTDATE");
+const QString settingsTag = QStringLiteral("SETTINGS");
+const QString dwellTag = QStringLiteral("DWELL");
+const QString maxStepsTag = QStringLiteral("MAXSTEPS");
+const QString masterTag = QStringLiteral("MASTER");
+const QString deviceTag = QStringLiteral("DEVICE");
+
+QString isoDate(const QDateTime& date)
+{
+    return date.toLocalTime().toString(Qt::ISODate);
+}
+
+// Writes the children of a DOM node (elements with their attributes, text
+// and CDATA) under the writer's current element.
+void writeDomChildren(QXmlStreamWriter& writer, const QDomNode& parent)
+{
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isElement()) {
+            const QDomElement element = node.toElement();
+            writer.writeStartElement(element.tagName());
+            const QDomNamedNodeMap attributes = element.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                const QDomAttr attribute = attributes.item(i).toAttr();
+                writer.writeAttribute(attribute.name(), attribute.value());
+            }
+            writeDomChildren(writer, element);
+            writer.writeEndElement();
+        } else if (node.isCDATASection()) {
+            writer.writeCDATA(node.nodeValue());
+        } else if (node.isText()) {
+            writer.writeCharacters(node.nodeValue());
+        }
+    }
+}
+
+void writeDeviceBlock(QXmlStreamWriter& writer, const ProbeDeviceInfo& info)
+{
+    QDomDocument scratch;
+    QDomElement device = scratch.createElement(deviceTag);
+    ProbeDevice record;
+    record.info = info;
+    record.writeDeviceBlock(scratch, device, false);
+    writer.writeStartElement(deviceTag);
+    writeDomChildren(writer, device);
+    writer.writeEndElement();
+}
+
+void writeContent(QXmlStreamWriter& writer, const DocumentFileContent& content)
+{
+    const QDateTime lastDate = content.lastDate.isValid() ? content.lastDate : QDateTime::currentDateTime();
+    const QDateTime startDate = content.startDate.isValid() ? content.startDate : lastDate;
+    writer.writeStartElement(rootTag);
+    writer.writeTextElement(startDateTag, isoDate(startDate));
+    writer.writeTextElement(lastDateTag, isoDate(lastDate));
+    writer.writeStartElement(settingsTag);
+    writer.writeTextElement(dwellTag, QString::number(content.secondsPerChannel, 'f', 6));
+    writer.writeTextElement(maxStepsTag, QString::number(content.maxSteps));
+    writer.writeTextElement(masterTag, content.master ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeEndElement();
+    writeDeviceBlock(writer, content.deviceInfo);
+    SpectrumSectionFile::write(writer, content.section);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
+void readSettings(XmlFileReader& reader, DocumentFileLoad& load)
+{
+    DocumentFileContent& content = load.content;
+    load.hasSettings = true;
+    load.dwellUsable = true;
+    reader.readFirstChildren([&](const QString& name) {
+        if (name == dwellTag) {
+            const double dwell = reader.readElementText().toDouble();
+            load.dwellUsable = std::isfinite(dwell);
+            if (load.dwellUsable)
+                content.secondsPerChannel = dwell;
+        } else if (name == maxStepsTag) {
+            content.maxSteps = reader.readElementText().toUInt();
+        } else if (name == masterTag) {
+            content.master = reader.readElementText().toInt() != 0;
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+void readDevice(XmlFileReader& reader, DocumentFileLoad& load)
+{
+    QDomDocument scratch;
+    const QDomElement device = reader.readElementAsDom(scratch);
+    ProbeDevice record;
+    QStringList missing;
+    record.readDeviceBlock(device, false, &missing);
+    load.content.deviceInfo = record.info;
+    load.hasDevice = true;
+}
+
+void readRoot(XmlFileReader& reader, DocumentFileLoad& load)
+{
+    SpectrumSectionFile::Reader section;
+    reader.readFirstChildren([&](const QString& name) {
+        if (name == startDateTag) {
+            load.content.startDate = QDateTime::fromString(reader.readElementText(), Qt::ISODate);
+            load.hasStartDate = load.content.startDate.isValid();
+        } else if (name == settingsTag) {
+            readSettings(reader, load);
+        } else if (name == deviceTag) {
+            readDevice(reader, load);
+        } else {
+            return section.read(reader, load.content.section);
+        }
+        return true;
+    });
+    section.finish(load.content.section);
+}
+
+DocumentFileLoad refused(DocumentFileLoad::Status status, const QString& problem)
+{
+    DocumentFileLoad load;
+    load.status = status;
+    load.problem = problem;
+    return load;
+}
+
+} // namespace
+
+bool writeDocumentFile(const QString& path, const DocumentFileContent& content, QString* errorString)
+{
+    // The writer works on text in memory, which is several times faster than
+    // encoding every piece for the file on its own; the file then gets the
+    // whole text at once. The writer begins the root on a line of its own.
+    QString text = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>");
+    {
+        QXmlStreamWriter writer(&text);
+        writer.setAutoFormatting(true);
+        writer.setAutoFormattingIndent(4);
+        writeContent(writer, content);
+    }
+    // Unbuffered, so a write that fails (a full disk) fails at once with the
+    // system's reason: committing does not look at the last flush of a
+    // buffer, and would put a cut-off file in place of the earlier one.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
+    const QByteArray bytes = text.toUtf8();
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + done, bytes.size() - done);
+        written = count > 0;
+        done += count;
+    }
+    written = written && file.commit();
+    if (!written && errorString)
+        *errorString = file.errorString();
+    return written;
+}
+
+DocumentFileLoad readDocumentFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return refused(DocumentFileLoad::Status::NotAFile, QString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(DocumentFileLoad::Status::NotReadable, file.errorString());
+
+    XmlFileReader reader(&file);
+    const auto notWellFormed = [&] {
+        return refused(DocumentFileLoad::Status::NotWellFormed,
+                       QStringLiteral("%1 (line %2, column %3)")
+                           .arg(reader.errorString())
+                           .arg(reader.lineNumber())
+                           .arg(reader.columnNumber()));
+    };
+    if (!reader.readNextStartElement())
+        return reader.hasError() ? notWellFormed() : refused(DocumentFileLoad::Status::ForeignRoot, QString());
+    if (reader.name() != rootTag)
+        return refused(DocumentFileLoad::Status::ForeignRoot, QString());
+
+    DocumentFileLoad load;
+    readRoot(reader, load);
+    // The whole file must parse, what follows the root included.
+    while (!reader.hasError() && reader.readNext() != QXmlStreamReader::EndDocument) {
+    }
+    if (reader.hasError())
+        return notWellFormed();
+    load.status = DocumentFileLoad::Status::Loaded;
+    return load;
+}
