@@ -256,7 +256,8 @@ TEST(DocumentFile, MissingAndOddPartsGiveTheirDefaults)
              EXPECT_EQ(l.content.maxSteps, 0u);
              EXPECT_TRUE(l.content.master);
          }},
-        {"numbers that do not parse", "<SETTINGS><DWELL>x</DWELL><MAXSTEPS>-4</MAXSTEPS><MASTER>yes</MASTER></SETTINGS>",
+        {"numbers that do not parse",
+         "<SETTINGS><DWELL>x</DWELL><MAXSTEPS>-4</MAXSTEPS><MASTER>yes</MASTER></SETTINGS>",
          [](const DocumentFileLoad& l) {
              EXPECT_TRUE(l.dwellUsable);
              EXPECT_EQ(l.content.secondsPerChannel, 0.0);

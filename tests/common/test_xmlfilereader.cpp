@@ -76,9 +76,17 @@ TEST(XmlFileReader, DataTextsGiveTheirFirstTwoFieldsAsUnsigned)
         quint32 first, second;
     };
     const Case cases[] = {
-        {"5 10", 5, 10},        {"5  7", 5, 0},        {"5", 5, 0},         {"", 0, 0},
-        {"-1 4", 0, 4},         {"4294967295 4294967296", 4294967295u, 0}, {"3000000000 2147483648", 3000000000u, 2147483648u},
-        {"x 9", 0, 9},          {"7 8 9", 7, 8},       {" 5 6", 0, 5},      {"007 010", 7, 10},
+        {"5 10", 5, 10},
+        {"5  7", 5, 0},
+        {"5", 5, 0},
+        {"", 0, 0},
+        {"-1 4", 0, 4},
+        {"4294967295 4294967296", 4294967295u, 0},
+        {"3000000000 2147483648", 3000000000u, 2147483648u},
+        {"x 9", 0, 9},
+        {"7 8 9", 7, 8},
+        {" 5 6", 0, 5},
+        {"007 010", 7, 10},
     };
     for (const Case& c : cases) {
         const DataPair pair = dataPairFromText(QString::fromLatin1(c.text));
@@ -125,8 +133,8 @@ TEST(XmlFileReader, TheFastLaneReadsWhatTheStreamReaderReads)
         {"a 16-bit encoding", utf16, 20000, false},
         {"an element broken after a run", brokenLater, 30000, true},
         {"a file cut off in a run", truncated, 29999, true},
-        {"utf-8 before a run", spectrumFile("        <LABEL>Z\xc3\xbcrich \xf0\x9f\x98\x80</LABEL>\n" + dataLines(0, 20000)),
-         20000, false},
+        {"utf-8 before a run",
+         spectrumFile("        <LABEL>Z\xc3\xbcrich \xf0\x9f\x98\x80</LABEL>\n" + dataLines(0, 20000)), 20000, false},
     };
     for (const Case& c : cases) {
         const Reading plain = readAll(c.file, false);
