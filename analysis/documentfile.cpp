@@ -3,6 +3,7 @@
 #include "common/probedevice.h"
 #include "common/xmlfilereader.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -145,12 +146,14 @@ DocumentFileLoad refused(DocumentFileLoad::Status status, const QString& problem
 
 bool writeDocumentFile(const QString& path, const DocumentFileContent& content, QString* errorString)
 {
-    // The writer works on text in memory, which is several times faster than
-    // encoding every piece for the file on its own; the file then gets the
-    // whole text at once. The writer begins the root on a line of its own.
-    QString text = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>");
+    // The document is made in memory and the file gets it at once.
+    QByteArray bytes("<?xml version='1.0' encoding='utf-8'?>");
     {
-        QXmlStreamWriter writer(&text);
+        // The writer begins the root on a line of its own.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QXmlStreamWriter writer(&buffer);
+        writer.setCodec("UTF-8");
         writer.setAutoFormatting(true);
         writer.setAutoFormattingIndent(4);
         writeContent(writer, content);
@@ -160,7 +163,6 @@ bool writeDocumentFile(const QString& path, const DocumentFileContent& content, 
     // buffer, and would put a cut-off file in place of the earlier one.
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
-    const QByteArray bytes = text.toUtf8();
     for (qint64 done = 0; written && done < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + done, bytes.size() - done);
         written = count > 0;

@@ -7,10 +7,17 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <QIODevice>
+#include <QTextCodec>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
+
+constexpr int utf8Mib = 106;
 
 const QString calibrationTag = QStringLiteral("CALIBRATION");
 const QString interceptTag = QStringLiteral("INTERCEPT");
@@ -79,6 +86,53 @@ std::vector<double> parseCurve(const QString& text)
     return values;
 }
 
+// "channel count" of point i.
+std::size_t pointText(const SpectrumSection& section, std::size_t i, char* text)
+{
+    char* end = std::to_chars(text, text + 10, section.channels[i]).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, end + 10, section.counts[i]).ptr;
+    return static_cast<std::size_t>(end - text);
+}
+
+// The DATA elements of SPECTRUM. The first goes through the writer, which so
+// closes the start tag of SPECTRUM; on a UTF-8 device the others are the
+// same bytes written straight to the device, as writing tens of thousands of
+// elements through the writer one by one costs several times more.
+void writePoints(QXmlStreamWriter& writer, const SpectrumSection& section)
+{
+    const std::size_t points = std::min(section.channels.size(), section.counts.size());
+    char text[24];
+    std::size_t i = 0;
+    if (points > 0) {
+        writer.writeTextElement(dataTag, QString::fromLatin1(text, static_cast<int>(pointText(section, 0, text))));
+        i = 1;
+    }
+    QIODevice* device = writer.device();
+    if (device && writer.codec() && writer.codec()->mibEnum() == utf8Mib) {
+        // The line the writer begins a DATA with at depth 2.
+        QByteArray lineStart;
+        if (writer.autoFormatting()) {
+            const int indent = writer.autoFormattingIndent();
+            lineStart = '\n' + QByteArray(2 * std::abs(indent), indent < 0 ? '\t' : ' ');
+        }
+        QByteArray block;
+        for (; i < points; ++i) {
+            block += lineStart;
+            block += "<DATA>";
+            block.append(text, static_cast<int>(pointText(section, i, text)));
+            block += "</DATA>";
+            if (block.size() > (1 << 16)) {
+                device->write(block);
+                block.clear();
+            }
+        }
+        device->write(block);
+    }
+    for (; i < points; ++i)
+        writer.writeTextElement(dataTag, QString::fromLatin1(text, static_cast<int>(pointText(section, i, text))));
+}
+
 } // namespace
 
 void parseValueUncertainty(const QString& text, double& value, double& uncertainty)
@@ -112,14 +166,7 @@ void write(QXmlStreamWriter& writer, const SpectrumSection& section)
                   .arg(truncatedInteger(section.workingRegionEnd)));
 
     writer.writeStartElement(spectrumTag);
-    const std::size_t points = std::min(section.channels.size(), section.counts.size());
-    QString text;
-    for (std::size_t i = 0; i < points; ++i) {
-        text.setNum(section.channels[i]);
-        text += QLatin1Char(' ');
-        text += QString::number(section.counts[i]);
-        writer.writeTextElement(dataTag, text);
-    }
+    writePoints(writer, section);
     writer.writeEndElement();
 
     if (section.rois.empty())

@@ -61,6 +61,11 @@ namespace SpectrumSectionFile {
 // A value pair is formatValueError(value, uncertainty, 6, false); a curve
 // is its values in 'g' form with 6 significant digits, one blank apart.
 // Characters that XML cannot carry become U+FFFD in the labels.
+//
+// The section belongs under the root of a document file: the writer's
+// current element is the root. On a writer that writes UTF-8 to a device
+// most DATA elements go to the device directly, formatted as the writer
+// formats elements at that depth; the text is the same either way.
 void write(QXmlStreamWriter& writer, const SpectrumSection& section);
 
 // Reads the section from the children of the document's root, one child at

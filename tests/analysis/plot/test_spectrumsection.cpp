@@ -10,16 +10,25 @@
 
 namespace {
 
-QString written(const SpectrumSection& section)
+// The section under a root, by a writer to text (every element through the
+// writer) or to a UTF-8 device (the DATA straight to the device).
+QString written(const SpectrumSection& section, bool toDevice = false, bool formatted = true, int indent = 4)
 {
     QString text;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter writer(&text);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(4);
+    if (toDevice) {
+        writer.setDevice(&buffer);
+        writer.setCodec("UTF-8");
+    }
+    writer.setAutoFormatting(formatted);
+    writer.setAutoFormattingIndent(indent);
     writer.writeStartElement("OSTREL");
     SpectrumSectionFile::write(writer, section);
     writer.writeEndElement();
-    return text;
+    return toDevice ? QString::fromUtf8(bytes) : text;
 }
 
 // The section read from the children of a root holding children.
@@ -142,6 +151,23 @@ TEST(SpectrumSection, IsWrittenInTheOrderAndFormsOfTheDocumentFile)
                                 "</OSTREL>");
 }
 
+TEST(SpectrumSection, TheDataWrittenStraightToADeviceAreWhatTheWriterWrites)
+{
+    SpectrumSection section;
+    section.channels = {0, 7, 4294967295u};
+    section.counts = {4294967295u, 0, 12};
+    section.rois = {fittedRoi()};
+    struct Case {
+        bool formatted;
+        int indent;
+    };
+    for (const Case c : {Case{true, 4}, Case{true, 2}, Case{true, -1}, Case{false, 4}}) {
+        const QString text = written(section, false, c.formatted, c.indent);
+        EXPECT_EQ(written(section, true, c.formatted, c.indent), text) << c.formatted << " " << c.indent;
+        EXPECT_TRUE(text.contains("<DATA>4294967295 12</DATA>"));
+    }
+}
+
 TEST(SpectrumSection, WithoutPointsOrRoisTheSpectrumIsEmptyAndRoisAbsent)
 {
     SpectrumSection section;
@@ -149,7 +175,7 @@ TEST(SpectrumSection, WithoutPointsOrRoisTheSpectrumIsEmptyAndRoisAbsent)
     section.counts.clear();
     section.workingRegionStart = -3.9;
     section.workingRegionEnd = std::nan("");
-    const QString text = written(section);
+    const QString text = written(section, true);
     EXPECT_TRUE(text.contains("<WREGION>-3 0</WREGION>"));
     EXPECT_TRUE(text.contains("<SPECTRUM/>"));
     EXPECT_FALSE(text.contains("ROIS"));
