@@ -10,6 +10,7 @@
 //
 //   bench_analysisfiles                        the whole benchmark
 //   bench_analysisfiles --memory ours|dom F    one import of file F, prints the peak
+#include "../benchfigures.h"
 #include "../../tests/analysis/domspectraimport.h"
 #include "analysis/documentfile.h"
 #include "analysis/spectrafileimport.h"
@@ -29,31 +30,14 @@
 
 namespace {
 
+using BenchFigures::median;
+using BenchFigures::peakKilobytes;
+using BenchFigures::seconds;
+
 constexpr int unitCount = 2;
 constexpr int probesPerUnit = 6;
 constexpr int dataElements = 1000000;
 constexpr int rounds = 5;
-
-double seconds(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-long peakKilobytes()
-{
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly | QIODevice::Text);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // A spectra file as the acquisition program writes it: every probe block
 // with its device block, calibration and an equal share of the DATA.
