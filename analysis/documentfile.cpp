@@ -1,5 +1,6 @@
 #include "analysis/documentfile.h"
 
+#include "common/filetags.h"
 #include "common/probedevice.h"
 #include "common/xmlfilereader.h"
 
@@ -15,14 +16,6 @@
 
 namespace {
 
-const QString rootTag = QStringLiteral("OSTREL");
-const QString startDateTag = QStringLiteral("STARTDATE");
-const QString lastDateTag = QStringLiteral("LASTDATE");
-const QString settingsTag = QStringLiteral("SETTINGS");
-const QString dwellTag = QStringLiteral("DWELL");
-const QString maxStepsTag = QStringLiteral("MAXSTEPS");
-const QString masterTag = QStringLiteral("MASTER");
-const QString deviceTag = QStringLiteral("DEVICE");
 
 QString isoDate(const QDateTime& date)
 {
@@ -55,11 +48,11 @@ void writeDomChildren(QXmlStreamWriter& writer, const QDomNode& parent)
 void writeDeviceBlock(QXmlStreamWriter& writer, const ProbeDeviceInfo& info)
 {
     QDomDocument scratch;
-    QDomElement device = scratch.createElement(deviceTag);
+    QDomElement device = scratch.createElement(FileTags::device);
     ProbeDevice record;
     record.info = info;
     record.writeDeviceBlock(scratch, device, false);
-    writer.writeStartElement(deviceTag);
+    writer.writeStartElement(FileTags::device);
     writeDomChildren(writer, device);
     writer.writeEndElement();
 }
@@ -68,13 +61,13 @@ void writeContent(QXmlStreamWriter& writer, const DocumentFileContent& content)
 {
     const QDateTime lastDate = content.lastDate.isValid() ? content.lastDate : QDateTime::currentDateTime();
     const QDateTime startDate = content.startDate.isValid() ? content.startDate : lastDate;
-    writer.writeStartElement(rootTag);
-    writer.writeTextElement(startDateTag, isoDate(startDate));
-    writer.writeTextElement(lastDateTag, isoDate(lastDate));
-    writer.writeStartElement(settingsTag);
-    writer.writeTextElement(dwellTag, QString::number(content.secondsPerChannel, 'f', 6));
-    writer.writeTextElement(maxStepsTag, QString::number(content.maxSteps));
-    writer.writeTextElement(masterTag, content.master ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeStartElement(FileTags::root);
+    writer.writeTextElement(FileTags::startDate, isoDate(startDate));
+    writer.writeTextElement(FileTags::lastDate, isoDate(lastDate));
+    writer.writeStartElement(FileTags::settings);
+    writer.writeTextElement(FileTags::dwell, QString::number(content.secondsPerChannel, 'f', 6));
+    writer.writeTextElement(FileTags::maxSteps, QString::number(content.maxSteps));
+    writer.writeTextElement(FileTags::master, content.master ? QStringLiteral("1") : QStringLiteral("0"));
     writer.writeEndElement();
     writeDeviceBlock(writer, content.deviceInfo);
     SpectrumSectionFile::write(writer, content.section);
@@ -88,14 +81,14 @@ void readSettings(XmlFileReader& reader, DocumentFileLoad& load)
     load.hasSettings = true;
     load.dwellUsable = true;
     reader.readFirstChildren([&](const QString& name) {
-        if (name == dwellTag) {
+        if (name == FileTags::dwell) {
             const double dwell = reader.readElementText().toDouble();
             load.dwellUsable = std::isfinite(dwell);
             if (load.dwellUsable)
                 content.secondsPerChannel = dwell;
-        } else if (name == maxStepsTag) {
+        } else if (name == FileTags::maxSteps) {
             content.maxSteps = reader.readElementText().toUInt();
-        } else if (name == masterTag) {
+        } else if (name == FileTags::master) {
             content.master = reader.readElementText().toInt() != 0;
         } else {
             return false;
@@ -119,12 +112,12 @@ void readRoot(XmlFileReader& reader, DocumentFileLoad& load)
 {
     SpectrumSectionFile::Reader section;
     reader.readFirstChildren([&](const QString& name) {
-        if (name == startDateTag) {
+        if (name == FileTags::startDate) {
             load.content.startDate = QDateTime::fromString(reader.readElementText(), Qt::ISODate);
             load.hasStartDate = load.content.startDate.isValid();
-        } else if (name == settingsTag) {
+        } else if (name == FileTags::settings) {
             readSettings(reader, load);
-        } else if (name == deviceTag) {
+        } else if (name == FileTags::device) {
             readDevice(reader, load);
         } else {
             return section.read(reader, load.content.section);
@@ -192,7 +185,7 @@ DocumentFileLoad readDocumentFile(const QString& path)
     };
     if (!reader.readNextStartElement())
         return reader.hasError() ? notWellFormed() : refused(DocumentFileLoad::Status::ForeignRoot, QString());
-    if (reader.name() != rootTag)
+    if (reader.name() != FileTags::root)
         return refused(DocumentFileLoad::Status::ForeignRoot, QString());
 
     DocumentFileLoad load;

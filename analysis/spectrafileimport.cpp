@@ -1,5 +1,6 @@
 #include "analysis/spectrafileimport.h"
 
+#include "common/filetags.h"
 #include "common/probedevice.h"
 #include "common/xmlfilereader.h"
 
@@ -11,20 +12,8 @@
 
 namespace {
 
-const QString rootTag = QStringLiteral("OSTREL");
-const QString startDateTag = QStringLiteral("STARTDATE");
 const QString unitPrefix = QStringLiteral("VARNOK");
 const QString probePrefix = QStringLiteral("PROBE");
-const QString settingsTag = QStringLiteral("SETTINGS");
-const QString dwellTag = QStringLiteral("DWELL");
-const QString maxStepsTag = QStringLiteral("MAXSTEPS");
-const QString masterTag = QStringLiteral("MASTER");
-const QString deviceTag = QStringLiteral("DEVICE");
-const QString calibrationTag = QStringLiteral("CALIBRATION");
-const QString interceptTag = QStringLiteral("INTERCEPT");
-const QString slopeTag = QStringLiteral("SLOPE");
-const QString spectrumTag = QStringLiteral("SPECTRUM");
-const QString dataTag = QStringLiteral("DATA");
 
 // The id in a block name: its second field split at "_", empty fields
 // dropped; empty when there is none.
@@ -95,17 +84,6 @@ void takePoints(const std::vector<DataPair>& pairs, std::size_t childNodes, Impo
     std::reverse(counts.begin(), counts.end());
 }
 
-// The unit settings that a unit block gives to its probe blocks.
-struct UnitSettings {
-    bool present = false;
-    bool hasDwell = false;
-    bool hasMaxSteps = false;
-    bool hasMaster = false;
-    double dwell = -1.0;
-    quint32 maxSteps = 0;
-    bool master = true;
-};
-
 class Walker {
 public:
     Walker(XmlFileReader& reader, std::vector<ImportedProbe>& probes) : reader_(reader), probes_(probes) {}
@@ -115,7 +93,7 @@ public:
     {
         while (reader_.readNextStartElement()) {
             const QString name = reader_.name().toString();
-            if (name == startDateTag)
+            if (name == FileTags::startDate)
                 acquisitionStart_ = QDateTime::fromString(reader_.readElementText(), Qt::ISODate);
             else if (name.startsWith(unitPrefix) && !blockId(name).isEmpty())
                 unit(blockId(name));
@@ -129,11 +107,11 @@ private:
     {
         // SETTINGS may follow probe blocks; it applies to all of them.
         const std::size_t first = probes_.size();
-        UnitSettings settings;
+        ImportedUnitSettings settings;
         bool settingsRead = false;
         while (reader_.readNextStartElement()) {
             const QString name = reader_.name().toString();
-            if (name == settingsTag && !settingsRead) {
+            if (name == FileTags::settings && !settingsRead) {
                 settingsRead = true;
                 settings = readSettings();
             } else if (name.startsWith(probePrefix) && !blockId(name).isEmpty()) {
@@ -142,30 +120,22 @@ private:
                 reader_.skipCurrentElement();
             }
         }
-        for (std::size_t i = first; i < probes_.size(); ++i) {
-            ImportedProbe& probe = probes_[i];
-            probe.hasSettings = settings.present;
-            probe.hasDwell = settings.hasDwell;
-            probe.hasMaxSteps = settings.hasMaxSteps;
-            probe.hasMaster = settings.hasMaster;
-            probe.dwell = settings.dwell;
-            probe.maxSteps = settings.maxSteps;
-            probe.master = settings.master;
-        }
+        for (std::size_t i = first; i < probes_.size(); ++i)
+            probes_[i].settings = settings;
     }
 
-    UnitSettings readSettings()
+    ImportedUnitSettings readSettings()
     {
-        UnitSettings settings;
+        ImportedUnitSettings settings;
         settings.present = true;
         reader_.readFirstChildren([&](const QString& name) {
-            if (name == dwellTag) {
+            if (name == FileTags::dwell) {
                 settings.hasDwell = true;
                 settings.dwell = reader_.readElementText().toDouble();
-            } else if (name == maxStepsTag) {
+            } else if (name == FileTags::maxSteps) {
                 settings.hasMaxSteps = true;
                 settings.maxSteps = reader_.readElementText().toUInt();
-            } else if (name == masterTag) {
+            } else if (name == FileTags::master) {
                 settings.hasMaster = true;
                 settings.master = reader_.readElementText().toInt() != 0;
             } else {
@@ -183,7 +153,7 @@ private:
         probe.probeId = probeId;
         probe.acquisitionStart = acquisitionStart_;
         reader_.readFirstChildren([&](const QString& name) {
-            if (name == deviceTag) {
+            if (name == FileTags::device) {
                 QDomDocument scratch;
                 const QDomElement device = reader_.readElementAsDom(scratch);
                 ProbeDevice record;
@@ -191,17 +161,17 @@ private:
                 record.readDeviceBlock(device, false, &missing);
                 probe.deviceInfo = record.info;
                 probe.hasDevice = true;
-            } else if (name == calibrationTag) {
+            } else if (name == FileTags::calibration) {
                 reader_.readFirstChildren([&](const QString& value) {
-                    if (value == interceptTag)
+                    if (value == FileTags::intercept)
                         probe.intercept = reader_.readElementText().toDouble();
-                    else if (value == slopeTag)
+                    else if (value == FileTags::slope)
                         probe.slope = reader_.readElementText().toDouble();
                     else
                         return false;
                     return true;
                 });
-            } else if (name == spectrumTag) {
+            } else if (name == FileTags::spectrum) {
                 spectrum(probe);
             } else {
                 return false;
@@ -228,7 +198,7 @@ private:
             switch (token) {
             case QXmlStreamReader::StartElement:
                 ++childNodes;
-                if (reader_.name() != dataTag) {
+                if (reader_.name() != FileTags::data) {
                     reader_.skipCurrentElement();
                     break;
                 }
@@ -289,7 +259,7 @@ void stoppedAt(const XmlFileReader& reader, SpectraFileImport& result)
 
 bool ImportedProbe::timeCalibrationUsable() const
 {
-    return std::isfinite(dwell) && dwell > 0.0;
+    return std::isfinite(settings.dwell) && settings.dwell > 0.0;
 }
 
 bool ImportedProbe::calibrationUsable() const
@@ -316,7 +286,7 @@ SpectraFileImport importSpectraFile(const QString& path)
     }
 
     XmlFileReader reader(&file);
-    if (!reader.readNextStartElement() || reader.name() != rootTag) {
+    if (!reader.readNextStartElement() || reader.name() != FileTags::root) {
         SpectraFileImport result;
         if (reader.hasError())
             stoppedAt(reader, result);

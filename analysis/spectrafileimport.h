@@ -27,6 +27,19 @@
 // Of each element under a block only the first of its name is read. Numbers
 // are decimals read without checks: text that is no number gives 0.
 
+// The SETTINGS of a unit block, which apply to all its probe blocks: DWELL
+// (seconds per step) -1 when missing, 0 when empty; MAXSTEPS (unsigned) 0
+// when missing; MASTER true when missing, else whether its number is not 0.
+struct ImportedUnitSettings {
+    bool present = false;
+    bool hasDwell = false;
+    bool hasMaxSteps = false;
+    bool hasMaster = false;
+    double dwell = -1.0;
+    quint32 maxSteps = 0;
+    bool master = true;
+};
+
 // One probe block of the file.
 struct ImportedProbe {
     QString unitId;
@@ -34,17 +47,7 @@ struct ImportedProbe {
     // The text of the last STARTDATE before the probe block, as an ISO 8601
     // date; invalid without one (or when it is no date).
     QDateTime acquisitionStart;
-
-    // The unit's SETTINGS: DWELL (seconds per step) -1 when missing, 0 when
-    // empty; MAXSTEPS (unsigned) 0 when missing; MASTER true when missing,
-    // else whether its number is not 0.
-    bool hasSettings = false;
-    bool hasDwell = false;
-    bool hasMaxSteps = false;
-    bool hasMaster = false;
-    double dwell = -1.0;
-    quint32 maxSteps = 0;
-    bool master = true;
+    ImportedUnitSettings settings;
 
     // The device block, read without touching any device; without DEVICE
     // the document keeps its default device information.
@@ -71,8 +74,8 @@ struct ImportedProbe {
 
     static constexpr std::size_t maximumPoints = 65536;
 
-    // Whether the document takes the time calibration: a dwell above 0 that
-    // is a finite number.
+    // Whether the document takes the time calibration (dwell, maximum steps,
+    // master): a dwell above 0 that is a finite number.
     bool timeCalibrationUsable() const;
     // Whether the document takes the calibration: a slope that is not 0 and,
     // like the intercept, a finite number. Otherwise the document keeps its

@@ -149,7 +149,8 @@ bool XmlFileReader::readNextStartElement()
     }
 }
 
-void XmlFileReader::skipCurrentElement()
+template <typename OnText>
+void XmlFileReader::walkElement(OnText&& onText)
 {
     for (int depth = 1; depth > 0;) {
         switch (readNext()) {
@@ -158,6 +159,9 @@ void XmlFileReader::skipCurrentElement()
             break;
         case QXmlStreamReader::EndElement:
             --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            onText(reader_.text());
             break;
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Invalid:
@@ -168,27 +172,15 @@ void XmlFileReader::skipCurrentElement()
     }
 }
 
+void XmlFileReader::skipCurrentElement()
+{
+    walkElement([](const QStringRef&) {});
+}
+
 QString XmlFileReader::readElementText()
 {
     QString text;
-    for (int depth = 1; depth > 0;) {
-        switch (readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            text += reader_.text();
-            break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
-            return text;
-        default:
-            break;
-        }
-    }
+    walkElement([&text](const QStringRef& characters) { text += characters; });
     return text;
 }
 

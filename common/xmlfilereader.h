@@ -96,6 +96,11 @@ public:
     qint64 columnNumber() const;
 
 private:
+    // From a start tag to its end tag (or an error), calling onText with
+    // the text of every text and CDATA node inside.
+    template <typename OnText>
+    void walkElement(OnText&& onText);
+
     // A run of bytes the stream reader never saw, by where it would have
     // begun in the reader's lines and columns and what it spanned.
     struct Skip {

@@ -1,14 +1,14 @@
 #include "analysis/plot/spectrumsection.h"
 
+#include "common/filetags.h"
 #include "common/reportstyle.h"
 #include "common/xmlfile.h"
 #include "common/xmlfilereader.h"
 
-#include <QStringList>
-#include <QXmlStreamWriter>
-
 #include <QIODevice>
+#include <QStringList>
 #include <QTextCodec>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <charconv>
@@ -19,12 +19,7 @@ namespace {
 
 constexpr int utf8Mib = 106;
 
-const QString calibrationTag = QStringLiteral("CALIBRATION");
-const QString interceptTag = QStringLiteral("INTERCEPT");
-const QString slopeTag = QStringLiteral("SLOPE");
 const QString workingRegionTag = QStringLiteral("WREGION");
-const QString spectrumTag = QStringLiteral("SPECTRUM");
-const QString dataTag = QStringLiteral("DATA");
 const QString roisTag = QStringLiteral("ROIS");
 const QString roiTag = QStringLiteral("ROI");
 const QString labelTag = QStringLiteral("LABEL");
@@ -105,7 +100,7 @@ void writePoints(QXmlStreamWriter& writer, const SpectrumSection& section)
     char text[24];
     std::size_t i = 0;
     if (points > 0) {
-        writer.writeTextElement(dataTag, QString::fromLatin1(text, static_cast<int>(pointText(section, 0, text))));
+        writer.writeTextElement(FileTags::data, QString::fromLatin1(text, static_cast<int>(pointText(section, 0, text))));
         i = 1;
     }
     QIODevice* device = writer.device();
@@ -130,7 +125,7 @@ void writePoints(QXmlStreamWriter& writer, const SpectrumSection& section)
         device->write(block);
     }
     for (; i < points; ++i)
-        writer.writeTextElement(dataTag, QString::fromLatin1(text, static_cast<int>(pointText(section, i, text))));
+        writer.writeTextElement(FileTags::data, QString::fromLatin1(text, static_cast<int>(pointText(section, i, text))));
 }
 
 } // namespace
@@ -155,9 +150,9 @@ namespace SpectrumSectionFile {
 
 void write(QXmlStreamWriter& writer, const SpectrumSection& section)
 {
-    writer.writeStartElement(calibrationTag);
-    writeText(writer, interceptTag, QString::number(section.intercept, 'f', 6));
-    writeText(writer, slopeTag, QString::number(section.slope, 'f', 6));
+    writer.writeStartElement(FileTags::calibration);
+    writeText(writer, FileTags::intercept, QString::number(section.intercept, 'f', 6));
+    writeText(writer, FileTags::slope, QString::number(section.slope, 'f', 6));
     writer.writeEndElement();
 
     writeText(writer, workingRegionTag,
@@ -165,7 +160,7 @@ void write(QXmlStreamWriter& writer, const SpectrumSection& section)
                   .arg(truncatedInteger(section.workingRegionStart))
                   .arg(truncatedInteger(section.workingRegionEnd)));
 
-    writer.writeStartElement(spectrumTag);
+    writer.writeStartElement(FileTags::spectrum);
     writePoints(writer, section);
     writer.writeEndElement();
 
@@ -205,11 +200,11 @@ bool Reader::read(XmlFileReader& reader, SpectrumSection& section)
 {
     const QStringRef name = reader.name();
     bool* done = nullptr;
-    if (name == calibrationTag)
+    if (name == FileTags::calibration)
         done = &calibrationRead_;
     else if (name == workingRegionTag)
         done = &workingRegionRead_;
-    else if (name == spectrumTag)
+    else if (name == FileTags::spectrum)
         done = &spectrumRead_;
     else if (name == roisTag)
         done = &roisRead_;
@@ -250,9 +245,9 @@ void Reader::readCalibration(XmlFileReader& reader, SpectrumSection& section)
     double intercept = 0.0;
     double slope = 0.0;
     reader.readFirstChildren([&](const QString& name) {
-        if (name == interceptTag)
+        if (name == FileTags::intercept)
             intercept = reader.readElementText().toDouble();
-        else if (name == slopeTag)
+        else if (name == FileTags::slope)
             slope = reader.readElementText().toDouble();
         else
             return false;
@@ -271,7 +266,7 @@ void Reader::readSpectrum(XmlFileReader& reader, SpectrumSection& section)
 {
     std::vector<DataPair> points;
     while (reader.readNextStartElement()) {
-        if (reader.name() != dataTag) {
+        if (reader.name() != FileTags::data) {
             reader.skipCurrentElement();
             continue;
         }

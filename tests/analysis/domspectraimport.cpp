@@ -85,13 +85,13 @@ SpectraFileImport import(const QString& path)
             probe.unitId = blockId(unit.tagName());
             probe.probeId = blockId(block.tagName());
             probe.acquisitionStart = start;
-            probe.hasSettings = !settings.isNull();
-            probe.hasDwell = !dwell.isNull();
-            probe.hasMaxSteps = !maxSteps.isNull();
-            probe.hasMaster = !master.isNull();
-            probe.dwell = dwell.isNull() ? -1.0 : dwell.text().toDouble();
-            probe.maxSteps = maxSteps.text().toUInt();
-            probe.master = master.isNull() || master.text().toInt() != 0;
+            probe.settings.present = !settings.isNull();
+            probe.settings.hasDwell = !dwell.isNull();
+            probe.settings.hasMaxSteps = !maxSteps.isNull();
+            probe.settings.hasMaster = !master.isNull();
+            probe.settings.dwell = dwell.isNull() ? -1.0 : dwell.text().toDouble();
+            probe.settings.maxSteps = maxSteps.text().toUInt();
+            probe.settings.master = master.isNull() || master.text().toInt() != 0;
             const QDomElement device = block.firstChildElement("DEVICE");
             if (!device.isNull()) {
                 ProbeDevice record;
@@ -123,13 +123,13 @@ QString describe(const ImportedProbe& probe)
                           "device %11 [%12|%13|%14|%15|%16|%17|%18 %19 %20 %21 %22 %23] calibration %24 %25 "
                           "spectrum %26 dropped %27 points %28 [%29]")
         .arg(probe.unitId, probe.probeId, probe.acquisitionStart.toString(Qt::ISODate))
-        .arg(probe.hasSettings)
-        .arg(probe.hasDwell)
-        .arg(probe.hasMaxSteps)
-        .arg(probe.hasMaster)
-        .arg(probe.dwell, 0, 'g', 17)
-        .arg(probe.maxSteps)
-        .arg(probe.master)
+        .arg(probe.settings.present)
+        .arg(probe.settings.hasDwell)
+        .arg(probe.settings.hasMaxSteps)
+        .arg(probe.settings.hasMaster)
+        .arg(probe.settings.dwell, 0, 'g', 17)
+        .arg(probe.settings.maxSteps)
+        .arg(probe.settings.master)
         .arg(probe.hasDevice)
         .arg(d.productName, d.manufacturer, d.serialNumber, d.firmwareVersion, d.productionDate, d.userId)
         .arg(d.highVoltage)

@@ -167,41 +167,41 @@ TEST(SpectraFileImport, TheRulesOfTheFileGiveTheseRecords)
                                                                    "<MASTER>1</MASTER>")),
          [](const SpectraFileImport& r) {
              const ImportedProbe& p = r.probes.at(0);
-             EXPECT_TRUE(p.hasSettings && p.hasDwell && p.hasMaxSteps && p.hasMaster);
-             EXPECT_EQ(p.dwell, 0.1);
-             EXPECT_EQ(p.maxSteps, 0u);
-             EXPECT_TRUE(p.master);
+             EXPECT_TRUE(p.settings.present && p.settings.hasDwell && p.settings.hasMaxSteps && p.settings.hasMaster);
+             EXPECT_EQ(p.settings.dwell, 0.1);
+             EXPECT_EQ(p.settings.maxSteps, 0u);
+             EXPECT_TRUE(p.settings.master);
              EXPECT_TRUE(p.timeCalibrationUsable());
          }},
         {"settings without DWELL", oneProbe(spectrum(""), settings("<MAXSTEPS>4294967295</MAXSTEPS>")),
          [](const SpectraFileImport& r) {
              const ImportedProbe& p = r.probes.at(0);
-             EXPECT_FALSE(p.hasDwell);
-             EXPECT_EQ(p.dwell, -1.0);
+             EXPECT_FALSE(p.settings.hasDwell);
+             EXPECT_EQ(p.settings.dwell, -1.0);
              EXPECT_FALSE(p.timeCalibrationUsable());
-             EXPECT_EQ(p.maxSteps, 4294967295u);
-             EXPECT_TRUE(p.master);
+             EXPECT_EQ(p.settings.maxSteps, 4294967295u);
+             EXPECT_TRUE(p.settings.master);
          }},
         {"empty settings values",
          oneProbe(spectrum(""), settings("<DWELL/><MAXSTEPS>-1</MAXSTEPS><MASTER></MASTER>")),
          [](const SpectraFileImport& r) {
              const ImportedProbe& p = r.probes.at(0);
-             EXPECT_EQ(p.dwell, 0.0);
+             EXPECT_EQ(p.settings.dwell, 0.0);
              EXPECT_FALSE(p.timeCalibrationUsable());
-             EXPECT_EQ(p.maxSteps, 0u);
-             EXPECT_FALSE(p.master);
+             EXPECT_EQ(p.settings.maxSteps, 0u);
+             EXPECT_FALSE(p.settings.master);
          }},
         {"a dwell that is no finite number", oneProbe(spectrum(""), settings("<DWELL>inf</DWELL>")),
          [](const SpectraFileImport& r) { EXPECT_FALSE(r.probes.at(0).timeCalibrationUsable()); }},
         {"settings after the probe blocks, and only the first",
          spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum("")) + settings("<DWELL>2.5</DWELL><DWELL>3</DWELL>")
                                            + settings("<DWELL>4</DWELL>"))),
-         [](const SpectraFileImport& r) { EXPECT_EQ(r.probes.at(0).dwell, 2.5); }},
+         [](const SpectraFileImport& r) { EXPECT_EQ(r.probes.at(0).settings.dwell, 2.5); }},
         {"no settings", oneProbe(spectrum("")),
          [](const SpectraFileImport& r) {
-             EXPECT_FALSE(r.probes.at(0).hasSettings);
-             EXPECT_EQ(r.probes.at(0).dwell, -1.0);
-             EXPECT_TRUE(r.probes.at(0).master);
+             EXPECT_FALSE(r.probes.at(0).settings.present);
+             EXPECT_EQ(r.probes.at(0).settings.dwell, -1.0);
+             EXPECT_TRUE(r.probes.at(0).settings.master);
          }},
         {"a slope of 0 is no calibration",
          oneProbe("<CALIBRATION><INTERCEPT>5.000000</INTERCEPT><SLOPE>0.000000</SLOPE></CALIBRATION>" + spectrum("")),
@@ -347,8 +347,8 @@ TEST(SpectraFileImport, ADamagedFileIsImportedAsFarAsItIsWhole)
     ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Damaged);
     ASSERT_EQ(result.probes.size(), 2u);
     EXPECT_EQ(result.probes[0].steps, range(0, 100));
-    EXPECT_EQ(result.probes[0].dwell, 0.5);
-    EXPECT_EQ(result.probes[1].dwell, 0.5);
+    EXPECT_EQ(result.probes[0].settings.dwell, 0.5);
+    EXPECT_EQ(result.probes[1].settings.dwell, 0.5);
     EXPECT_EQ(result.probes[1].steps, range(70000 - 65536, 70000));
     EXPECT_EQ(result.probes[1].droppedSteps, 70000u - 65536u);
     EXPECT_FALSE(result.problem.isEmpty());

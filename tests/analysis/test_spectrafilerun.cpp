@@ -65,10 +65,10 @@ TEST_F(ImportOfARecordedRun, GivesEveryStepWithItsFinalCount)
         EXPECT_EQ(pointsOf(probe), expected);
         EXPECT_EQ(probe.steps.front(), 0u);
         EXPECT_EQ(probe.steps.size(), expected.size()); // one point per step
-        EXPECT_DOUBLE_EQ(probe.dwell, 0.1);
+        EXPECT_DOUBLE_EQ(probe.settings.dwell, 0.1);
         EXPECT_TRUE(probe.timeCalibrationUsable());
-        EXPECT_EQ(probe.maxSteps, 0u);
-        EXPECT_EQ(probe.master, unit == 0);
+        EXPECT_EQ(probe.settings.maxSteps, 0u);
+        EXPECT_EQ(probe.settings.master, unit == 0);
         EXPECT_TRUE(probe.hasDevice);
         EXPECT_EQ(probe.deviceInfo.serialNumber, port == 0 ? "P0-1" : "P2-1");
         EXPECT_TRUE(probe.acquisitionStart.isValid());
