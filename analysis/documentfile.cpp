@@ -2,6 +2,7 @@
 
 #include "common/filetags.h"
 #include "common/probedevice.h"
+#include "common/xmlfile.h"
 #include "common/xmlfilereader.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -151,20 +151,7 @@ bool writeDocumentFile(const QString& path, const DocumentFileContent& content, 
         writer.setAutoFormattingIndent(4);
         writeContent(writer, content);
     }
-    // Unbuffered, so a write that fails (a full disk) fails at once with the
-    // system's reason: committing does not look at the last flush of a
-    // buffer, and would put a cut-off file in place of the earlier one.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
-    for (qint64 done = 0; written && done < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + done, bytes.size() - done);
-        written = count > 0;
-        done += count;
-    }
-    written = written && file.commit();
-    if (!written && errorString)
-        *errorString = file.errorString();
-    return written;
+    return writeFileAtomically(path, bytes, errorString);
 }
 
 DocumentFileLoad readDocumentFile(const QString& path)
