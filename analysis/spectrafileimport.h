@@ -62,10 +62,10 @@ struct ImportedProbe {
     // steps strictly ascend, at most maximumPoints of them, each with its
     // count. A SPECTRUM of at most maximumPoints child nodes (elements,
     // comments, instructions, CDATA and text; white space alone is no node)
-    // gives the first
-    // DATA elements of an ascending run of steps (a DATA whose step is not
-    // above the one taken before it is skipped); a longer one gives the last
-    // maximumPoints steps of a descending walk from its end.
+    // gives the first DATA elements of an ascending run of steps (a DATA
+    // whose step is not above the one taken before it is skipped); a longer
+    // one gives the last maximumPoints steps of a descending walk from its
+    // end.
     bool hasSpectrum = false;
     std::vector<quint32> steps;
     std::vector<quint32> counts;
