@@ -78,3 +78,21 @@ bool writeXmlFile(const QString& path, const QDomDocument& document, QString* er
         *errorString = file.errorString();
     return written;
 }
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString)
+{
+    // Unbuffered, so a write that fails shows at once, with the system's
+    // reason: committing does not check the last flush of a buffer and would
+    // put a cut-off file in place of the earlier one.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + done, bytes.size() - done);
+        written = count > 0;
+        done += count;
+    }
+    written = written && file.commit();
+    if (!written && errorString)
+        *errorString = file.errorString();
+    return written;
+}

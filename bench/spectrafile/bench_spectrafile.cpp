@@ -11,6 +11,7 @@
 //
 //   bench_spectrafile                       the whole benchmark
 //   bench_spectrafile --memory ours|dom F   one way on file F, prints its peak
+#include "../benchfigures.h"
 #include "../../tests/acquisition/domspectrafile.h"
 #include "applicationsetup.h"
 #include "kovlink_control.h"
@@ -36,6 +37,10 @@
 #include <vector>
 
 namespace {
+
+using BenchFigures::median;
+using BenchFigures::peakKilobytes;
+using BenchFigures::seconds;
 
 constexpr int probesPerUnit = 6;
 constexpr int probeCount = 12;
@@ -92,32 +97,11 @@ struct Program {
     void stepsFrom(int stepsPerProbe) { nextStep = stepsPerProbe; }
 };
 
-double seconds(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 QByteArray content(const QString& path)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
-}
-
-long peakKilobytes()
-{
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly | QIODevice::Text);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 QString filePath(const QDir& folder, int elements, const char* way)
