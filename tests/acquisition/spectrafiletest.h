@@ -112,16 +112,4 @@ protected:
             counts.emplace(static_cast<std::uint32_t>(step), finished[step]);
         return counts;
     }
-    // What the port of a connected unit counted up to now: the finished
-    // steps, and the step in progress with its count so far when there is
-    // one.
-    std::map<std::uint32_t, std::uint32_t> counted(int unit, int port) const
-    {
-        std::map<std::uint32_t, std::uint32_t> counts = truth(unitAt(unit)->serialNumber.toStdString(), port);
-        std::array<std::int32_t, 9> record{};
-        EXPECT_EQ(GetParam(unitAt(unit)->deviceHandle, DEF_VARNOK_PARAM_CURRENT_COUNTS, record.data(), 36), 0);
-        if (record[0] > 0)
-            counts[static_cast<std::uint32_t>(record[7])] = static_cast<std::uint32_t>(record[1 + port]);
-        return counts;
-    }
 };
