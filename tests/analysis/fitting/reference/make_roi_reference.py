@@ -30,18 +30,10 @@ import sys
 import numpy as np
 from scipy.optimize import curve_fit
 
+from make_reference import approximate_erf
+
 SMOOTHING_LIMIT = 100.0
 MAX_HEIGHT = 1e10
-
-
-def approximate_erf(u):
-    """Abramowitz-Stegun 7.1.26, the approximation the skew model uses."""
-    a = np.abs(u)
-    t = 1.0 / (1.0 + 0.3275911 * a)
-    poly = t * (0.254829592 + t * (-0.284496736 + t * (1.421413741
-                + t * (-1.453152027 + t * 1.061405429))))
-    magnitude = 1.0 - poly * np.exp(-u * u)
-    return np.where(u < 0.0, -magnitude, magnitude)
 
 
 def gaussian(x, a, c, w):
