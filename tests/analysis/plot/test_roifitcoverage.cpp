@@ -156,7 +156,8 @@ void checkCoverage(const PeakSpectrum (&spectra)[count])
 
 // The weights sqrt(h + b) count the background twice, so the reported
 // uncertainties run somewhat large (ratios about 0.85 to 1.0); without the
-// background line's part width and area would come out 1.2 to 2.3, too small.
+// background line's part the width's and area's would be too small (ratios
+// up to 1.6 and 2.1 on the wide peak).
 TEST(RoiFitCoverage, LevenbergMarquardtGaussianUncertaintiesMatchTheScatter)
 {
     checkCoverage(gaussianSpectra);
