@@ -25,9 +25,11 @@ double erfWithGaussian(double u, double gaussian)
     return u < 0.0 ? -magnitude : magnitude;
 }
 
-// Calls addPeak(first) for every complete group of groupSize parameters; the
+// Calls addPeak for every complete group of groupSize parameters; the
 // group starts walk on while they lie below count - 1, so a lone trailing value
 // is ignored and a longer incomplete group fails on its first missing index.
+// addPeak(p, d) gets the group's parameters and derivatives as plain
+// arrays: every index of a complete group is checked here.
 template <typename AddPeak>
 void sumPeaks(const FitVector& parameters, double& value, FitVector& derivatives, std::int32_t groupSize,
               AddPeak addPeak)
@@ -39,7 +41,7 @@ void sumPeaks(const FitVector& parameters, double& value, FitVector& derivatives
     for (std::int32_t first = 0; first < count - 1; first += groupSize) {
         if (first + groupSize > count)
             throwFitIndexError();
-        addPeak(first);
+        addPeak(&parameters[first], &derivatives[first]);
     }
 }
 
@@ -49,21 +51,21 @@ template <typename Shape>
 void sumThreeParameterPeaks(double x, const FitVector& parameters, double& value, FitVector& derivatives,
                             Shape shape)
 {
-    sumPeaks(parameters, value, derivatives, 3, [&](std::int32_t i) {
-        const double amplitude = parameters[i];
+    sumPeaks(parameters, value, derivatives, 3, [&](const double* p, double* slopes) {
+        const double amplitude = p[0];
         // One division per peak and point: the fits evaluate every point in
         // every pass, and divisions dominate the cost of a point.
-        const double inverseWidth = 1.0 / parameters[i + 2];
-        const double z = (x - parameters[i + 1]) * inverseWidth;
+        const double inverseWidth = 1.0 / p[2];
+        const double z = (x - p[1]) * inverseWidth;
         double slope = 0.0;
         const double f = shape(z, slope);
         // Where the peak has underflowed its derivatives are 0; the slope
         // there may be infinite, and 0 * infinity would be NaN.
         const double d = f == 0.0 ? 0.0 : amplitude * f * slope * inverseWidth;
         value += amplitude * f;
-        derivatives[i] = f;
-        derivatives[i + 1] = d;
-        derivatives[i + 2] = z * d;
+        slopes[0] = f;
+        slopes[1] = d;
+        slopes[2] = z * d;
     });
 }
 
@@ -94,15 +96,15 @@ void gaussianExtremeModel(double x, const FitVector& parameters, double& value, 
 
 void gaussianSkewModel(double x, const FitVector& parameters, double& value, FitVector& derivatives)
 {
-    sumPeaks(parameters, value, derivatives, 4, [&](std::int32_t i) {
-        const double amplitude = parameters[i];
-        const double inverseWidth = 1.0 / parameters[i + 2];
-        const double alpha = parameters[i + 3];
-        const double z = (x - parameters[i + 1]) * inverseWidth;
+    sumPeaks(parameters, value, derivatives, 4, [&](const double* p, double* slopes) {
+        const double amplitude = p[0];
+        const double inverseWidth = 1.0 / p[2];
+        const double alpha = p[3];
+        const double z = (x - p[1]) * inverseWidth;
         const double g = exponential(-z * z);
         if (g == 0.0) {
             // The peak and all its derivatives have underflowed.
-            derivatives[i] = derivatives[i + 1] = derivatives[i + 2] = derivatives[i + 3] = 0.0;
+            slopes[0] = slopes[1] = slopes[2] = slopes[3] = 0.0;
             return;
         }
         // exp(-(alpha z)^2) serves both the erf approximation and
@@ -112,10 +114,10 @@ void gaussianSkewModel(double x, const FitVector& parameters, double& value, Fit
         const double e = g * skewGaussian;
         const double d = 2.0 * amplitude * (g * s * z - alpha * e * inverseSqrtPi) * inverseWidth;
         value += amplitude * g * s;
-        derivatives[i] = g * s;
-        derivatives[i + 1] = d;
-        derivatives[i + 2] = z * d;
-        derivatives[i + 3] = 2.0 * amplitude * z * e * inverseSqrtPi;
+        slopes[0] = g * s;
+        slopes[1] = d;
+        slopes[2] = z * d;
+        slopes[3] = 2.0 * amplitude * z * e * inverseSqrtPi;
     });
 }
 
