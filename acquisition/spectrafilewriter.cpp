@@ -87,9 +87,8 @@ bool SpectraFileWriter::continueSpectraFile(const QString& path, SpectraSaveResu
     return false;
 }
 
-void SpectraFileWriter::writeSpectraBlocks(bool newFile)
+void SpectraFileWriter::writeSpectraBlocks(QDomElement root, const QList<OstrelWidget*>& units, bool newFile)
 {
-    QDomElement root = document.root();
     QDomDocument dom = root.ownerDocument();
     const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
     if (newFile)
@@ -103,7 +102,6 @@ void SpectraFileWriter::writeSpectraBlocks(bool newFile)
         root.replaceChild(lastDate, previous);
     for (OstrelWidget* unit : units)
         unit->writeXml(dom, root);
-    document.holdData();
 }
 
 SpectraSaveResult SpectraFileWriter::save(const QString& fileName)
@@ -117,7 +115,8 @@ SpectraSaveResult SpectraFileWriter::save(const QString& fileName)
         path = newSpectrumFileName();
         document.clear();
     }
-    writeSpectraBlocks(newFile);
+    writeSpectraBlocks(document.root(), units, newFile);
+    document.holdData();
     result.path = path;
 
     if (document.save(path, &result.reason)) {

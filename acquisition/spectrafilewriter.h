@@ -82,13 +82,17 @@ public:
     // the run that ended joins the next one.
     void beginNewFile();
 
+    // What every save adds under the root of a spectra file: STARTDATE with
+    // the date and time of now for a new file, LASTDATE with now (in place of
+    // the first one there is, else appended), and the block of every unit in
+    // order.
+    static void writeSpectraBlocks(QDomElement root, const QList<OstrelWidget*>& units, bool newFile);
+
 private:
     // Makes the document hold the file at path when it can be continued;
     // false when a new file is to begin, with a file of these units that
     // cannot be read in *result.
     bool continueSpectraFile(const QString& path, SpectraSaveResult* result);
-    // STARTDATE (for a new file), LASTDATE and the blocks of every unit.
-    void writeSpectraBlocks(bool newFile);
     qint64 unsavedSteps() const;
 
     const QList<OstrelWidget*>& units;
