@@ -4,6 +4,7 @@
 #include "messagebox.h"
 #include "saveplotfiledialog.h"
 #include "savingdirs.h"
+#include "xmlfile.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -103,8 +104,9 @@ bool PlotImageExport::writeImage(QWidget* parent, CTrazor& engine, const QSize& 
         Messages::warning(parent, failure, tr("The file name does not end in the suffix of an image format."));
         return false;
     }
+    // Unbuffered: committing does not check the flush of a buffer.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Messages::warning(parent, failure, file.errorString());
         return false;
     }
@@ -153,14 +155,10 @@ void PulseHeightTextExport::run(QWidget* plot, const CTrazor& engine, int curve)
 
 bool PulseHeightTextExport::writeFile(QWidget* parent, const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        // The text is plain ASCII: digits, points, signs, "e", blanks and line ends.
-        file.write(text.toLatin1());
-        if (file.commit())
-            return true;
-    }
-    Messages::warning(parent, failedToSave(tr("The plot data could not be saved to the file"), path),
-                      file.errorString());
+    // The text is plain ASCII: digits, points, signs, "e", blanks and line ends.
+    QString error;
+    if (writeFileAtomically(path, text.toLatin1(), &error))
+        return true;
+    Messages::warning(parent, failedToSave(tr("The plot data could not be saved to the file"), path), error);
     return false;
 }
