@@ -190,8 +190,12 @@ void OstrelMainWindow::writeSettings()
 void OstrelMainWindow::closeEvent(QCloseEvent* event)
 {
     writeSettings();
-    disconnectAll();
-    event->accept();
+    // The window stays open when the user keeps units whose steps could not
+    // be written.
+    if (disconnectAll())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void OstrelMainWindow::showAbout()

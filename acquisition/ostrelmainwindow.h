@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spectrafiledocument.h"
+#include "spectrafilewriter.h"
 #include "unitdiscovery.h"
 
 #include <QList>
@@ -56,7 +56,10 @@ public:
     bool isSerialOpen(const QString& serial) const;
     void setLookingFor(bool on);
     void onConnectTriggered();
-    void disconnectAll();
+    // Reads out and saves what the units hold, then closes them. When that
+    // save fails with steps not written, asks first (retry, close anyway or
+    // keep the units); false when the units stay open.
+    bool disconnectAll();
 
     // Timers and status.
     void pauseTimers();
@@ -80,15 +83,21 @@ public:
     void setYScaleTypeAll(int type);
     void setXAxisChannelAll();
     void setTimeUnitAll(int code);
-    void onCreateNewSpectrumFile();
+    // A probe's calibration is to change: the current file is finished and
+    // a new one begins. When the save fails, *begun is set to false (after a
+    // box) and the calibration is not to change.
+    void onCreateNewSpectrumFile(bool* begun);
     void onAutosaveTimeout();
 
-    // Spectra file. A save continues the current file (or the file named,
-    // when fileName is not empty; every caller passes an empty name) while it
-    // is usable and belongs to the units open now, else it starts a new one.
-    // It never shows a box: a failed write is shown in the status bar and the
-    // check log, and every point not written stays pending for the next save.
-    void saveSpectrumFile(const QString& fileName);
+    // Spectra file (the rules: SpectraFileWriter). A save continues the
+    // current file (or the file named, when fileName is not empty; every
+    // caller passes an empty name) while it is usable and belongs to the
+    // units open now, else it starts a new one. With units open it runs with
+    // the timers paused. It never shows a box: a current file left alone and
+    // a failed write are shown in the status bar and the check log, and
+    // every point not written stays pending for the next save. The result
+    // tells the caller whether the file was written.
+    SpectraSaveResult saveSpectrumFile(const QString& fileName);
     // Makes, stores and returns the path of the next spectra file; creates
     // no file. Two calls within a second give two names.
     QString newSpectrumFileName();
@@ -114,19 +123,26 @@ private:
     void readSettings();
     void writeSettings();
 
-    // Spectra file.
-    QString unitString() const;
-    // Makes the document hold the file at path when it can be continued;
-    // false (with the reason in the status bar for a file that cannot be
-    // read) when a new file is to begin.
-    bool continueSpectraFile(const QString& path);
-    void writeSpectraBlocks(bool newFile);
+    // Spectra file: what a save reports, in the status bar and the check
+    // log.
+    void showSaveProblems(const SpectraSaveResult& result);
     void reportSpectraFileProblem(const QString& text);
-    // Every unit's finished steps and steps in progress into the plots.
-    void readOutAll();
-    // readOutAll, then saveSpectrumFile: what the units hold since the last
-    // tick reaches the file too.
-    void readOutAndSave();
+    // Every unit's finished steps and steps in progress into the plots: up
+    // to 512 per unit (a status tick), or all they hold. A unit that dropped
+    // steps from its full queue since the last read-out is reported in the
+    // status bar and the check log.
+    void readOutAll(bool everything);
+    void reportDroppedSteps(const QString& unitTitle, quint32 newlyDropped, quint32 dropped);
+    // Everything the units hold into the plots, then saveSpectrumFile: what
+    // the units counted up to now reaches the file.
+    SpectraSaveResult readOutAndSave();
+    // Before an action that begins a new file: readOutAndSave, and when that
+    // fails with steps not written, the critical box that says so and what
+    // was not done (notDone); false then, and the action is not to happen.
+    bool finishSpectraFile(const QString& notDone);
+    // readOutAndSave before the units close, asking after a failed save;
+    // false when the user keeps the units.
+    bool saveBeforeUnitsClose();
 
     // Connection steps.
     void placeUnit(OstrelWidget* unit, bool atFront);
@@ -170,10 +186,10 @@ private:
     // finds it stopped then reads out and saves the end of the run.
     bool currentUnitAcquired = false;
 
-    // The current spectra file as last read or written.
-    SpectraFileDocument spectraFile;
-
     QList<OstrelWidget*> units;
+    // The rules of the spectra file over units, with the current file as
+    // last read or written.
+    SpectraFileWriter spectraFile{units};
     // Serial numbers of units that could not be opened in this session; the
     // discovery timer does not try them again.
     QSet<QString> unopenableSerials;

@@ -1,6 +1,7 @@
 // The timers, the status tick and the commands that act on every unit.
 #include "ostrelmainwindow.h"
 
+#include "checklog.h"
 #include "kovlink.h"
 #include "ostrelwidget.h"
 #include "shortviewdialog.h"
@@ -23,6 +24,8 @@ const char* const shortViewChannelsKey = "preferences/spectrumplot/shortViewNumC
 // A failed power read stays in the status bar for a few ticks; every tick
 // that fails shows it anew.
 constexpr int powerFailureMessageMs = 2000;
+// A unit's lost steps are said once, so they stay in view longer.
+constexpr int unitProblemMessageMs = 10000;
 
 } // namespace
 
@@ -69,16 +72,25 @@ void OstrelMainWindow::setViewActionsEnabled(bool on)
     axisXButton->setEnabled(on);
 }
 
-void OstrelMainWindow::readOutAll()
+void OstrelMainWindow::readOutAll(bool everything)
 {
-    for (OstrelWidget* unit : units)
-        unit->updateAll();
+    for (OstrelWidget* unit : units) {
+        const OstrelWidget::ReadOut readOut = everything ? unit->readOutEverything() : unit->updateAll();
+        if (readOut.newlyDropped != 0)
+            reportDroppedSteps(unit->title(), readOut.newlyDropped, readOut.dropped);
+    }
 }
 
-void OstrelMainWindow::readOutAndSave()
+void OstrelMainWindow::reportDroppedSteps(const QString& unitTitle, quint32 newlyDropped, quint32 dropped)
 {
-    readOutAll();
-    saveSpectrumFile(QString());
+    const QString text = tr("%1 dropped %2 finished steps before they could be read (%3 since it was cleared); "
+                            "they are missing from the spectra file.")
+                             .arg(unitTitle)
+                             .arg(newlyDropped)
+                             .arg(dropped);
+    statusBar()->showMessage(text, unitProblemMessageMs);
+    CheckLog log;
+    log.line(QStringLiteral("!!! ERROR !!! updateAll(): ") + text);
 }
 
 void OstrelMainWindow::updateStatus()
@@ -89,7 +101,7 @@ void OstrelMainWindow::updateStatus()
         return;
 
     gridsAction->setChecked(QSettings().value(QLatin1String(gridsKey), false).toBool());
-    readOutAll();
+    readOutAll(false);
 
     connectedLabel->setText(tr("Connected to") + QLatin1Char(' ') + unit->title());
 
@@ -144,9 +156,8 @@ void OstrelMainWindow::updateStatus()
 
     // A run that ended by itself: its last steps reach the file now, with
     // the timers already stopped.
-    if (runEnded) {
+    if (runEnded)
         readOutAndSave();
-    }
 }
 
 QString OstrelMainWindow::acquisitionStatusText(int status)
@@ -183,11 +194,13 @@ void OstrelMainWindow::stopAll()
 void OstrelMainWindow::clearAll()
 {
     // The data up to now go to the current file before the units are
-    // emptied; what follows goes to a new one.
-    readOutAndSave();
-    newSpectrumFileName();
-    for (OstrelWidget* unit : units)
-        unit->clearData();
+    // emptied; what follows goes to a new one. When they cannot be written,
+    // the units keep them: a new run would mix with them in the plots.
+    if (finishSpectraFile(tr("The units were not cleared."))) {
+        spectraFile.beginNewFile();
+        for (OstrelWidget* unit : units)
+            unit->clearData();
+    }
     updateStatus();
 }
 
@@ -221,12 +234,15 @@ void OstrelMainWindow::mcsSetup()
     OstrelWidget* unit = currentUnit();
     if (!unit)
         return;
-    saveSpectrumFile(QString());
+    // New settings begin a new file, so the current one must be written
+    // first.
+    if (!finishSpectraFile(tr("The MCS setup was not opened.")))
+        return;
     pauseTimers();
     if (unit->mcsSetup()) {
         // The slaves count with the master's timing.
         copyTimingFrom(unit);
-        newSpectrumFileName();
+        spectraFile.beginNewFile();
         resumeTimers();
         updateStatus();
     } else {
@@ -292,10 +308,14 @@ void OstrelMainWindow::setTimeUnitAll(int code)
         unit->setXAxisUnits(code);
 }
 
-void OstrelMainWindow::onCreateNewSpectrumFile()
+void OstrelMainWindow::onCreateNewSpectrumFile(bool* begun)
 {
-    saveSpectrumFile(QString());
-    newSpectrumFileName();
+    if (!finishSpectraFile(tr("The calibration was not changed."))) {
+        if (begun)
+            *begun = false;
+        return;
+    }
+    spectraFile.beginNewFile();
 }
 
 void OstrelMainWindow::onAutosaveTimeout()

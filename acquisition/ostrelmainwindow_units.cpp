@@ -149,15 +149,16 @@ void OstrelMainWindow::applyStoredShortView()
         unit->setShortView(true, channels);
 }
 
-void OstrelMainWindow::disconnectAll()
+bool OstrelMainWindow::disconnectAll()
 {
+    // What the units hold since the last tick is read out and saved before
+    // they are closed.
+    if (!saveBeforeUnitsClose())
+        return false;
     statusTimersWereActive = false;
     currentUnitAcquired = false;
     statusTimer->stop();
     autosaveTimer->stop();
-    // What the units hold since the last tick is read out and saved before
-    // they are closed.
-    readOutAndSave();
 
     {
         const QSignalBlocker blocker(form->tabWidgetVarnok);
@@ -181,4 +182,5 @@ void OstrelMainWindow::disconnectAll()
             action->setEnabled(false);
         setViewActionsEnabled(false);
     }
+    return true;
 }

@@ -259,8 +259,12 @@ void OstrelProbeWidget::openCalibration()
 void OstrelProbeWidget::onCalibrationUpdated(double dIntercept, double dSlope, bool bApplyToAll)
 {
     // The data so far belong to the old line: they go to the current file,
-    // and the new line starts a new one.
-    emit createNewSpectrumFile();
+    // and the new line starts a new one. When they cannot be written, the
+    // line stays, or the file would hold them under the new one.
+    bool begun = true;
+    emit createNewSpectrumFile(&begun);
+    if (!begun)
+        return;
     if (bApplyToAll)
         emit updateCalibrationToAll(dIntercept, dSlope);
     else

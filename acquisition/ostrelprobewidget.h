@@ -70,7 +70,10 @@ public:
 signals:
     void viewFull(bool bFull = true);
     void updateCalibrationToAll(double dIntercept, double dSlope);
-    void createNewSpectrumFile();
+    // Before a new calibration applies: the receiver finishes the current
+    // spectra file and begins a new one, or sets *begun to false when the
+    // file could not be written; the calibration then stays as it is.
+    void createNewSpectrumFile(bool* begun);
     void setTimerOnMW(bool bON);
 
 private:

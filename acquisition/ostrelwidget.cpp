@@ -296,6 +296,8 @@ void OstrelWidget::clearData()
 {
     if (ClearAll(deviceHandle) != 0)
         showError(tr("Failed to clear data"));
+    else
+        droppedStepsSeen = 0;
     for (OstrelProbeWidget* probe : probes)
         probe->spectrumPlot->clearSpectrum();
 }
@@ -380,6 +382,28 @@ void OstrelWidget::writeXml(QDomDocument document, QDomElement root)
         writeSettingsBlock(document, block);
     for (OstrelProbeWidget* probe : probes)
         probe->writeXml(document, block);
+}
+
+void OstrelWidget::pendingPointsSaved()
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->pendingPointsSaved();
+}
+
+qint64 OstrelWidget::unsavedStepCount() const
+{
+    qint64 steps = 0;
+    for (const OstrelProbeWidget* probe : probes)
+        if (probe->spectrumPlot->hasPendingCounts())
+            steps = std::max(steps, probe->spectrumPlot->pendingPoints().size());
+    return steps;
+}
+
+void OstrelWidget::discardPendingZeros()
+{
+    for (OstrelProbeWidget* probe : probes)
+        if (!probe->spectrumPlot->hasPendingCounts())
+            probe->spectrumPlot->discardPendingPoints();
 }
 
 // SETTINGS with DWELL, MAXSTEPS and MASTER as the unit holds them now; an

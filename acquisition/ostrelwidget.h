@@ -58,15 +58,39 @@ public:
     bool mcsSetup();
     void setDwellAndSteps(float dwellSeconds, unsigned steps);
     int readDwellAndSteps(float* dwellSeconds, unsigned* steps);
+    // What a read-out found, for the caller to show.
+    struct ReadOut {
+        // Finished steps that the unit dropped from its full queue before
+        // they were read, counted since the last read-out (0: no new loss).
+        std::uint32_t newlyDropped = 0;
+        // All the unit dropped since it was last cleared, as its last record
+        // with data said.
+        std::uint32_t dropped = 0;
+    };
     // Moves up to 512 of this unit's finished MCS steps and then (unless
     // that many were waiting) the step in progress into the plots, tracing
     // every read in the check log when it is on. Never shows a box: a failed
     // read ends the call.
-    void updateAll();
+    ReadOut updateAll();
+    // The same until the unit holds no finished step, then the step in
+    // progress: what a save that ends a run or a file must hold. A unit
+    // holds at most 65,536 finished steps; a unit that finishes them faster
+    // than they are read is left after twice that many records.
+    ReadOut readOutEverything();
     // The unit block of the spectra file under root ("VARNOK_" + serial),
     // found or appended, with its SETTINGS written once, and the probe
     // blocks of its ports.
     void writeXml(QDomDocument document, QDomElement root);
+    // The document of the last writeXml was stored: every probe plot drops
+    // the points it handed over, keeping any step that arrived since.
+    void pendingPointsSaved();
+    // The most time steps that a probe plot with a count other than 0
+    // pending keeps for the next save; 0 when no plot has such a count.
+    // Plots with zeros only are not counted: a save writes nothing of them.
+    qint64 unsavedStepCount() const;
+    // The probe plots with zeros only pending let them go; the others keep
+    // their points.
+    void discardPendingZeros();
     void showError(const QString& text);
 
     void setShortView(bool on, int channels);
@@ -95,18 +119,23 @@ public:
     std::vector<OstrelProbeWidget*> probes; // index = port
 
 signals:
-    void createNewSpectrumFile();
+    void createNewSpectrumFile(bool* begun);
     void setTimerOnMW(bool bON);
 
 private:
     // Finished records that one read-out takes at most.
     static constexpr int maxRecordsPerUpdate = 512;
+    static constexpr int maxRecordsPerReadOutEverything = 2 * 65536;
 
     using McsRecord = std::array<std::int32_t, 9>;
+    ReadOut readOut(int maxRecords);
     // The finished steps of one call; true when the step in progress is to
     // be read after them.
-    bool readFinishedSteps(McsRecord& record, CheckLog& log);
+    bool readFinishedSteps(McsRecord& record, CheckLog& log, int maxRecords, ReadOut& result);
     void readStepInProgress(McsRecord& record, CheckLog& log);
+    // Word 8 of a record with data: the steps the unit dropped since its
+    // clear.
+    void noteDroppedSteps(const McsRecord& record, ReadOut& result);
     // Hands the counts of a record to the plots; indent leads the lines.
     void feedPlots(const McsRecord& record, CheckLog& log, const QString& indent);
     void writeSettingsBlock(QDomDocument& document, QDomElement& unitBlock);
@@ -121,4 +150,6 @@ private:
     void saveColors() const;
 
     QString name;
+    // The dropped steps the last record with data reported.
+    std::uint32_t droppedStepsSeen = 0;
 };

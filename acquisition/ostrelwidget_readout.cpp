@@ -21,24 +21,36 @@ QString recordWords(const std::array<std::int32_t, 9>& record)
 
 } // namespace
 
-void OstrelWidget::updateAll()
+OstrelWidget::ReadOut OstrelWidget::updateAll()
+{
+    return readOut(maxRecordsPerUpdate);
+}
+
+OstrelWidget::ReadOut OstrelWidget::readOutEverything()
+{
+    return readOut(maxRecordsPerReadOutEverything);
+}
+
+OstrelWidget::ReadOut OstrelWidget::readOut(int maxRecords)
 {
     CheckLog log;
     const QString unit = QStringLiteral("VARNOK %1 (SN %2)").arg(unitIndex).arg(serialNumber);
     log.line(QStringLiteral("VARNOK updateAll() starts for ") + unit);
     McsRecord record{};
-    if (readFinishedSteps(record, log))
+    ReadOut result;
+    if (readFinishedSteps(record, log, maxRecords, result))
         readStepInProgress(record, log);
     log.line(QStringLiteral("VARNOK updateAll() ends for ") + unit);
+    return result;
 }
 
-bool OstrelWidget::readFinishedSteps(McsRecord& record, CheckLog& log)
+bool OstrelWidget::readFinishedSteps(McsRecord& record, CheckLog& log, int maxRecords, ReadOut& result)
 {
-    for (int found = 0; found < maxRecordsPerUpdate; ++found) {
-        const int result = GetParam(deviceHandle, DEF_VARNOK_PARAM_MCS_DATA, record.data(), KOVLINK_MCS_RECORD_SIZE);
-        if (result != 0) {
+    for (int found = 0; found < maxRecords; ++found) {
+        const int status = GetParam(deviceHandle, DEF_VARNOK_PARAM_MCS_DATA, record.data(), KOVLINK_MCS_RECORD_SIZE);
+        if (status != 0) {
             log.line(QStringLiteral("\t !!! ERROR !!! Read data DEF_VARNOK_PARAM_MCS_DATA FAILED!!! ERROR code: ")
-                     + QString::number(result));
+                     + QString::number(status));
             return false;
         }
         if (log.isOn()) {
@@ -50,6 +62,7 @@ bool OstrelWidget::readFinishedSteps(McsRecord& record, CheckLog& log)
             return true;
         }
         log.line(QStringLiteral("\t\t (viData[0] > 0) => MCS data found, reading..."));
+        noteDroppedSteps(record, result);
         feedPlots(record, log, QStringLiteral("\t\t\t"));
     }
     // The rest waits for the next call; so does the step in progress.
@@ -70,6 +83,16 @@ void OstrelWidget::readStepInProgress(McsRecord& record, CheckLog& log)
         return;
     log.line(QStringLiteral("\t\t\t (viData[0] > 0) => CURRENT_COUNTS data found, reading..."));
     feedPlots(record, log, QStringLiteral("\t\t\t\t"));
+}
+
+void OstrelWidget::noteDroppedSteps(const McsRecord& record, ReadOut& result)
+{
+    const auto dropped = static_cast<std::uint32_t>(std::max(record[KOVLINK_MCS_WORD_EXTRA], 0));
+    // A count below the one seen means the unit counts from 0 again.
+    const std::uint32_t known = dropped >= droppedStepsSeen ? droppedStepsSeen : 0;
+    result.newlyDropped += dropped - known;
+    result.dropped = dropped;
+    droppedStepsSeen = dropped;
 }
 
 void OstrelWidget::feedPlots(const McsRecord& record, CheckLog& log, const QString& indent)

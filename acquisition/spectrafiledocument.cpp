@@ -1,5 +1,7 @@
 #include "spectrafiledocument.h"
 
+#include "spectrafilescan.h"
+
 #include <QDomComment>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -25,44 +28,6 @@ constexpr int indentation = 4;
 // Depths of the elements, the root at 0: a probe block's SPECTRUM is at 3,
 // its DATA at 4.
 constexpr int spectrumDepth = 3;
-
-// Reads a decimal number of at most maxDigits digits without a sign or
-// leading zeros (so it is written back the same way) from text[*at].
-bool readDigits(const QChar* text, int size, int* at, int maxDigits, quint64* value)
-{
-    const int first = *at;
-    quint64 number = 0;
-    while (*at < size && *at - first < maxDigits && text[*at] >= QLatin1Char('0') && text[*at] <= QLatin1Char('9'))
-        number = number * 10 + static_cast<quint64>(text[(*at)++].unicode() - '0');
-    const int digits = *at - first;
-    if (digits == 0 || (digits > 1 && text[first] == QLatin1Char('0')))
-        return false;
-    *value = number;
-    return true;
-}
-
-// The datum of a DATA text when the text is exactly what writing the datum
-// gives ("%1 %2" of an int step and an unsigned 32-bit count).
-bool parseHeldText(const QChar* text, int size, HeldDatum* datum)
-{
-    int at = 0;
-    const bool negative = size > 0 && text[0] == QLatin1Char('-');
-    if (negative)
-        ++at;
-    quint64 step = 0;
-    quint64 count = 0;
-    if (!readDigits(text, size, &at, 10, &step) || (negative && step == 0)
-        || step > (negative ? 2147483648ull : 2147483647ull))
-        return false;
-    if (at >= size || text[at] != QLatin1Char(' '))
-        return false;
-    ++at;
-    if (!readDigits(text, size, &at, 10, &count) || count > 4294967295ull || at != size)
-        return false;
-    datum->step = static_cast<qint32>(negative ? -static_cast<qint64>(step) : static_cast<qint64>(step));
-    datum->count = static_cast<quint32>(count);
-    return true;
-}
 
 QString heldText(const HeldDatum& datum)
 {
@@ -84,7 +49,7 @@ bool holdable(const QDomNode& node, HeldDatum* datum)
     if (text.isNull() || text.nodeType() != QDomNode::TextNode || text != node.lastChild())
         return false;
     const QString value = text.nodeValue();
-    return parseHeldText(value.constData(), value.size(), datum);
+    return SpectraFileScan::parseDatum(value.constData(), value.size(), datum);
 }
 
 // Calls f for every SPECTRUM of a probe block.
@@ -245,7 +210,7 @@ bool HoldingReader::readHeldDatum(HeldDatum* datum)
     if (reader.tokenType() == QXmlStreamReader::Characters && !reader.isCDATA()) {
         const QString text = reader.text().toString();
         reader.readNext();
-        if (reader.tokenType() == QXmlStreamReader::EndElement && parseHeldText(text.constData(), text.size(), datum))
+        if (reader.tokenType() == QXmlStreamReader::EndElement && SpectraFileScan::parseDatum(text.constData(), text.size(), datum))
             return true;
         writer.writeStartElement(dataTag);
         writer.writeCharacters(text);
@@ -290,14 +255,20 @@ public:
         if (buffer.size() >= bufferSize)
             flush();
     }
-    // False when the device refused bytes.
+    // False when the device refused bytes; systemError() then tells why.
     bool flush()
     {
-        if (ok && !buffer.isEmpty())
+        if (ok && !buffer.isEmpty()) {
+            errno = 0;
             ok = device->write(buffer) == buffer.size();
+            if (!ok)
+                error = errno;
+        }
         buffer.resize(0);
         return ok;
     }
+    // The errno of the write that failed (0 when it set none).
+    int systemError() const { return error; }
 
 private:
     static char* copy(char* at, const char* text, int size)
@@ -324,7 +295,16 @@ private:
     QIODevice* device;
     QByteArray buffer;
     bool ok = true;
+    int error = 0;
 };
+
+// Why a write or commit of a save file failed, in the system's words. A save
+// file keeps no reason for a write the system refused (its error string is
+// then "Unknown error"), so the errno of the failing call is asked first.
+QString failureReason(const QFileDevice& file, int systemError)
+{
+    return systemError != 0 ? qt_error_string(systemError) : file.errorString();
+}
 
 } // namespace
 
@@ -334,23 +314,46 @@ SpectraFileDocument::LoadResult SpectraFileDocument::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadResult::NotReadable;
+
+    // A file as this program writes it is split quickly; anything else, and
+    // a file the quick way finds not well-formed, goes through the general
+    // reader, which decides.
+    {
+        const qint64 size = file.size();
+        const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+        SpectraFileScan::Result scanned;
+        const bool split = mapped && SpectraFileScan::split(reinterpret_cast<const char*>(mapped), size, &scanned);
+        if (mapped)
+            file.unmap(const_cast<uchar*>(mapped));
+        if (split && adopt(scanned.rest, scanned.spectraData, path) == LoadResult::Loaded)
+            return LoadResult::Loaded;
+    }
+
+    if (!file.seek(0))
+        return LoadResult::NotReadable;
     HoldingReader reader(&file);
     const LoadResult result = reader.run();
     if (result != LoadResult::Loaded)
         return result;
+    return adopt(reader.rest, reader.spectraData, path);
+}
 
+SpectraFileDocument::LoadResult SpectraFileDocument::adopt(const QByteArray& rest,
+                                                           std::vector<std::vector<HeldDatum>>& spectraData,
+                                                           const QString& path)
+{
     QDomDocument parsed;
-    if (!parsed.setContent(reader.rest))
+    if (!parsed.setContent(rest))
         return LoadResult::NotWellFormed;
     std::vector<QDomElement> spectra;
     forEachProbeSpectrum(parsed.documentElement(), [&spectra](const QDomElement& spectrum) { spectra.push_back(spectrum); });
-    if (spectra.size() != reader.spectraData.size())
+    if (spectra.size() != spectraData.size())
         return LoadResult::NotWellFormed;
 
     document = parsed;
     for (std::size_t i = 0; i < spectra.size(); ++i)
-        if (!reader.spectraData[i].empty())
-            held.push_back(HeldData{spectra[i], std::move(reader.spectraData[i])});
+        if (!spectraData[i].empty())
+            held.push_back(HeldData{spectra[i], std::move(spectraData[i])});
     rememberFile(path);
     return LoadResult::Loaded;
 }
@@ -450,8 +453,11 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
     std::sort(placements.begin(), placements.end(),
               [](const Placement& a, const Placement& b) { return a.position < b.position; });
 
+    // Unbuffered: the output is buffered above, and committing a QSaveFile
+    // does not check the flush of its own buffer, which would put a cut-off
+    // file in place of the earlier one when the disk fills in the last bytes.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         *errorString = file.errorString();
         return false;
     }
@@ -467,8 +473,13 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
         from = placement.position + placement.marker.size();
     }
     output.append(tree.constData() + from, tree.size() - from);
-    if (!output.flush() || !file.commit()) {
-        *errorString = file.errorString();
+    if (!output.flush()) {
+        *errorString = failureReason(file, output.systemError());
+        return false;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        *errorString = failureReason(file, errno);
         return false;
     }
     // The next save writes what the file read back would give.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDomDocument>
+#include <QByteArray>
 #include <QDomElement>
 #include <QString>
 #include <QtGlobal>
@@ -37,8 +38,9 @@ public:
     };
 
     // Reads the file at path in one pass, holding DATA as it goes, so the
-    // bulk of the data never becomes DOM nodes. Anything but Loaded leaves
-    // the document empty.
+    // bulk of the data never becomes DOM nodes; a file as this program
+    // writes it is split without a general XML reader (SpectraFileScan).
+    // Anything but Loaded leaves the document empty.
     LoadResult load(const QString& path);
     // An empty document that belongs to no file.
     void clear();
@@ -54,7 +56,8 @@ public:
     // Writes the declaration line "<?xml version='1.0' encoding='utf-8'?>"
     // and the document, indented by 4 spaces per level, in UTF-8, replacing
     // the file atomically: a write that fails leaves the earlier file whole.
-    // False, with the reason in errorString, when the file was not written.
+    // False, with the system's reason in errorString (such as "No space left
+    // on device"), when the file was not written.
     // Afterwards the document is what reading the file back would give (no
     // empty or blank text), so each save writes what parsing the file and
     // writing it again would.
@@ -79,6 +82,9 @@ private:
         std::vector<HeldDatum> data;
     };
 
+    // Takes the document from the rest of a read file and the DATA held out
+    // of it, one list per probe SPECTRUM.
+    LoadResult adopt(const QByteArray& rest, std::vector<std::vector<HeldDatum>>& spectraData, const QString& path);
     HeldData& heldDataOf(const QDomElement& spectrum);
     void rememberFile(const QString& path);
 

@@ -94,8 +94,9 @@ bool PlotImageExport::writeImage(QWidget* parent, CTrazor& engine, const QSize& 
         Messages::warning(parent, failure, tr("The file name does not end in the suffix of an image format."));
         return false;
     }
+    // Unbuffered: committing does not check the flush of a buffer.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Messages::warning(parent, failure, file.errorString());
         return false;
     }

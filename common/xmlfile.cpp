@@ -64,8 +64,10 @@ XmlFileContent readXmlFile(const QString& path)
 
 bool writeXmlFile(const QString& path, const QDomDocument& document, QString* errorString)
 {
+    // Unbuffered (the text stream buffers), so a failing write is seen with
+    // its reason: committing does not check the flush of a buffer.
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
     if (written) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
@@ -74,6 +76,24 @@ bool writeXmlFile(const QString& path, const QDomDocument& document, QString* er
         stream.flush();
         written = stream.status() == QTextStream::Ok && file.commit();
     }
+    if (!written && errorString)
+        *errorString = file.errorString();
+    return written;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString)
+{
+    // Unbuffered, so a write that fails shows at once, with the system's
+    // reason: committing does not check the last flush of a buffer and would
+    // put a cut-off file in place of the earlier one.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + done, bytes.size() - done);
+        written = count > 0;
+        done += count;
+    }
+    written = written && file.commit();
     if (!written && errorString)
         *errorString = file.errorString();
     return written;

@@ -39,3 +39,9 @@ XmlFileContent readXmlFile(const QString& path);
 // that fails part-way leaves the earlier file as it was. Returns false, with
 // the reason in errorString when given, when the file could not be written.
 bool writeXmlFile(const QString& path, const QDomDocument& document, QString* errorString = nullptr);
+
+// Replaces the file at path atomically with bytes: a write that fails at any
+// point (a full disk included) leaves the earlier file as it was. Returns
+// false, with the system's reason in errorString when given, when the file
+// was not written. The file is opened in text mode.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);

@@ -85,6 +85,11 @@ bool OstrelSpectrumPlotWidget::hasPendingCounts() const
     return pending.hasNonZeroCount();
 }
 
+void OstrelSpectrumPlotWidget::discardPendingPoints()
+{
+    pending = PendingPoints();
+}
+
 // ------------------------------------------------------- curve and repaint
 
 void OstrelSpectrumPlotWidget::requestRefresh()

@@ -81,6 +81,8 @@ public:
     void pendingPointsSaved();
     // True when a pending step has a count other than 0.
     bool hasPendingCounts() const;
+    // Forgets every pending point; the shown curve stays.
+    void discardPendingPoints();
 
     // --- Axes, units and scaling ---
 

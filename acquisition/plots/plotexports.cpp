@@ -3,11 +3,11 @@
 #include "ctrazor.h"
 #include "messagebox.h"
 #include "savingdirs.h"
+#include "xmlfile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
 #include <QWidget>
 
@@ -48,14 +48,10 @@ void PulseHeightTextExport::run(QWidget* plot, const CTrazor& engine, int curve)
 
 bool PulseHeightTextExport::writeFile(QWidget* parent, const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        // The text is plain ASCII: digits, points, signs, "e", blanks and line ends.
-        file.write(text.toLatin1());
-        if (file.commit())
-            return true;
-    }
-    Messages::warning(parent, savingFailureText(tr("The plot data could not be saved to the file"), path),
-                      file.errorString());
+    // The text is plain ASCII: digits, points, signs, "e", blanks and line ends.
+    QString error;
+    if (writeFileAtomically(path, text.toLatin1(), &error))
+        return true;
+    Messages::warning(parent, savingFailureText(tr("The plot data could not be saved to the file"), path), error);
     return false;
 }

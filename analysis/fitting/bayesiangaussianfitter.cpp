@@ -172,7 +172,13 @@ void BayesianGaussianFitter::runSampler()
         }
     }
 
-    computeChainStatistics(chainRows.bottomRows(averagedRowCount(iterationCount)));
+    computeChainStatistics(averagedRows());
+}
+
+Eigen::Block<const Eigen::MatrixXd> BayesianGaussianFitter::averagedRows() const
+{
+    const Eigen::MatrixXd& rows = chainRows;
+    return rows.bottomRows(averagedRowCount(static_cast<std::int32_t>(rows.rows())));
 }
 
 std::array<std::uint32_t, 3> BayesianGaussianFitter::engineSeeds() const

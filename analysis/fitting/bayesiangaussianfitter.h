@@ -41,6 +41,10 @@ public:
     double chiSquare() const { return chiSquareOfMeans; }
     // The chain of the last fit: one row per step, one column per parameter.
     const Eigen::MatrixXd& chain() const { return chainRows; }
+    // The final chain rows whose column means are the result (the last
+    // averagedRowCount(N) of the N rows); their spread measures how far the
+    // chain wandered around the means.
+    Eigen::Block<const Eigen::MatrixXd> averagedRows() const;
 
     // The step after which the proposals narrow and the coin starts to play:
     // 2N / 5 of N chain rows (320 for 800).

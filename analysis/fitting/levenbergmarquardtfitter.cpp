@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 LevenbergMarquardtFitter::LevenbergMarquardtFitter(const FitVector& x, const FitVector& y, const FitVector& sigma,
                                                    std::int32_t pointCount, PeakModelFunction model,
@@ -96,30 +97,54 @@ int LevenbergMarquardtFitter::fit()
 
 void LevenbergMarquardtFitter::computeCurvature(const FitVector& params, FitMatrix& matrix, FitVector& vector)
 {
-    for (std::int32_t j = 0; j < freeCount; ++j) {
-        double* row = matrix[j];
-        for (std::int32_t k = 0; k <= j; ++k)
-            row[k] = 0.0;
-        vector[j] = 0.0;
-    }
-    chiSquare = 0.0;
+    // Every point costs one model call and a few multiply-adds, so the loop
+    // works on plain arrays: the data and indices are checked once here, and
+    // the sums are kept in local arrays and written out at the end (the same
+    // additions in the same order as into the matrix itself).
+    const std::int32_t free = freeCount;
+    const std::int32_t points = std::max(pointCount, 0);
+    if ((points > 0 && (x.count() < points || y.count() < points || sigma.count() < points))
+        || freeIndices.count() < free)
+        throwFitIndexError();
+    const double* const xs = points > 0 ? &x[0] : nullptr;
+    const double* const ys = points > 0 ? &y[0] : nullptr;
+    const double* const sigmas = points > 0 ? &sigma[0] : nullptr;
+    const std::int32_t* const indices = free > 0 ? &freeIndices[0] : nullptr;
+    const double* const modelSlopes = free > 0 ? &derivatives[0] : nullptr;
+    std::vector<double>& sums = curvatureSums;
+    sums.assign(static_cast<std::size_t>(free) * static_cast<std::size_t>(free + 1), 0.0);
+    double* const lower = sums.data();
+    double* const gradient = lower + static_cast<std::size_t>(free) * static_cast<std::size_t>(free);
+    freeSlopes.resize(static_cast<std::size_t>(free));
+    double* const slopes = freeSlopes.data();
+    double chi = 0.0;
 
-    for (std::int32_t i = 0; i < pointCount; ++i) {
+    for (std::int32_t i = 0; i < points; ++i) {
         double value = 0.0;
-        model(x[i], params, value, derivatives);
-        const double weight = 1.0 / (sigma[i] * sigma[i]);
-        const double dy = y[i] - value;
-        for (std::int32_t j = 0; j < freeCount; ++j) {
-            const double t = derivatives[freeIndices[j]] * weight;
-            double* row = matrix[j];
+        model(xs[i], params, value, derivatives);
+        const double weight = 1.0 / (sigmas[i] * sigmas[i]);
+        const double dy = ys[i] - value;
+        for (std::int32_t j = 0; j < free; ++j)
+            slopes[j] = modelSlopes[indices[j]];
+        double* row = lower;
+        for (std::int32_t j = 0; j < free; ++j, row += free) {
+            const double t = slopes[j] * weight;
             for (std::int32_t k = 0; k <= j; ++k)
-                row[k] += t * derivatives[freeIndices[k]];
-            vector[j] += dy * t;
+                row[k] += t * slopes[k];
+            gradient[j] += dy * t;
         }
-        chiSquare += dy * dy * weight;
+        chi += dy * dy * weight;
     }
 
-    for (std::int32_t j = 1; j < freeCount; ++j) {
+    for (std::int32_t j = 0; j < free; ++j) {
+        double* out = matrix[j];
+        for (std::int32_t k = 0; k <= j; ++k)
+            out[k] = lower[j * free + k];
+        vector[j] = gradient[j];
+    }
+    chiSquare = chi;
+
+    for (std::int32_t j = 1; j < free; ++j) {
         for (std::int32_t k = 0; k < j; ++k)
             matrix[k][j] = matrix[j][k];
     }

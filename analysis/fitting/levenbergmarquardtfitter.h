@@ -4,6 +4,8 @@
 #include "fitvector.h"
 #include "peakmodels.h"
 
+#include <vector>
+
 // Fits a model to data points with individual uncertainties by minimising
 // chi-square with the Levenberg-Marquardt method: damped normal equations over
 // the free parameters, solved by Gauss-Jordan elimination, the damping lowered
@@ -69,4 +71,8 @@ private:
     FitVector derivatives;
     // The indices of the free parameters, in order; set by fit().
     FitIntVector freeIndices;
+    // Work space of computeCurvature: one point's free derivatives, and the
+    // running sums of the curvature's lower triangle and the gradient.
+    std::vector<double> freeSlopes;
+    std::vector<double> curvatureSums;
 };

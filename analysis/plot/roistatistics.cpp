@@ -6,24 +6,33 @@ void computeRoiStatistics(RoiRecord& roi, const std::vector<uint32_t>& counts)
 {
     if (!roi.isWithin(counts.size()))
         return;
-    roi.integral = roi.integralUncertainty = roi.background = roi.backgroundUncertainty = 0.0;
+    const std::size_t start = static_cast<std::size_t>(roi.startIndex);
+    const std::size_t end = static_cast<std::size_t>(roi.endIndex);
+    const double left = counts[start > 0 ? start - 1 : start];
+    const double right = counts[end + 1 < counts.size() ? end + 1 : end];
+    const std::size_t n = end - start;
+
     roi.backgroundData.clear();
-    const auto s = static_cast<size_t>(roi.startIndex);
-    const auto e = static_cast<size_t>(roi.endIndex);
-    const double left = s > 0 ? counts[s - 1] : counts[s];
-    const double right = e + 1 < counts.size() ? counts[e + 1] : counts[e];
-    const double n = double(e - s);
-    double sum = 0.0;
-    for (size_t k = 0; k <= e - s; ++k) {
-        const double line = left + (right - left) * double(k) / n;
+    roi.backgroundData.reserve(n + 1);
+    double net = 0.0;
+    double total = 0.0;
+    for (std::size_t k = 0; k <= n; ++k) {
+        const double line = left + (right - left) * static_cast<double>(k) / static_cast<double>(n);
         roi.backgroundData.push_back(line);
-        if (counts[s + k] > line)
-            sum += counts[s + k] - line;
+        const double count = counts[start + k];
+        total += count;
+        if (count > line)
+            net += count - line;
     }
-    if (sum > 0.0) {
-        roi.integral = sum;
-        roi.integralUncertainty = std::sqrt(sum);
+
+    const double halfPoints = static_cast<double>(n + 1) / 2.0;
+    roi.background = halfPoints * (left + right);
+    roi.backgroundUncertainty = halfPoints * std::sqrt(left + right);
+    if (net > 0.0) {
+        roi.integral = net;
+        roi.integralUncertainty = std::sqrt(total + roi.backgroundUncertainty * roi.backgroundUncertainty);
+    } else {
+        roi.integral = 0.0;
+        roi.integralUncertainty = 0.0;
     }
-    roi.background = (n + 1.0) / 2.0 * (left + right);
-    roi.backgroundUncertainty = (n + 1.0) / 2.0 * std::sqrt(left + right);
 }

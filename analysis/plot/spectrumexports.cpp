@@ -4,11 +4,11 @@
 #include "common/messagebox.h"
 #include "common/plotimageexport.h"
 #include "common/savingdirs.h"
+#include "common/xmlfile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -33,15 +33,7 @@ QByteArray SpectrumExports::spectrumText(const std::vector<uint32_t>& channels, 
 bool SpectrumExports::writeSpectrumText(const QString& path, const std::vector<uint32_t>& channels,
                                         const std::vector<uint32_t>& counts, QString* error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        const QByteArray text = spectrumText(channels, counts);
-        if (file.write(text) == text.size() && file.commit())
-            return true;
-    }
-    if (error)
-        *error = file.errorString();
-    return false;
+    return writeFileAtomically(path, spectrumText(channels, counts), error);
 }
 
 void SpectrumExports::exportText(QWidget* parent, const QString& baseName, const std::vector<uint32_t>& channels,

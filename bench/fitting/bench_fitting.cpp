@@ -3,10 +3,10 @@
 // prints the mean time per fit.
 
 #include "bayesiangaussianfitter.h"
+#include "benchtiming.h"
 #include "levenbergmarquardtfitter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -36,23 +36,6 @@ Window poissonWindow(std::int32_t points, double background, Peak peakValue)
             w.sigma[i] = 1.0;
     }
     return w;
-}
-
-// The median time of one run, over at least five runs and half a second.
-template <typename Run>
-double microsecondsPerRun(Run run)
-{
-    using Clock = std::chrono::steady_clock;
-    run(); // warm-up
-    std::vector<double> times;
-    const Clock::time_point start = Clock::now();
-    while (times.size() < 5 || Clock::now() - start < std::chrono::milliseconds(500)) {
-        const Clock::time_point before = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
 }
 
 // Counts model evaluations, so that the benchmark can tell the trial steps

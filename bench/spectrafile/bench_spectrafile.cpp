@@ -3,11 +3,15 @@
 // 100,000 and 1,000,000 DATA elements: the main window's save, which keeps
 // the file in memory between saves, against parsing the whole file into a
 // DOM and writing it all again. Both ways write the same points, and the
-// files they give are compared after every save. Then measures the peak
-// memory (VmHWM) of each way in a process of its own.
+// files they give are compared after every save. Also times the first save
+// after a start, which reads the file once: the quick split of a file as the
+// program writes it, against the general XML reader (the same file with a
+// comment after its root, which the quick split leaves to that reader). Then
+// measures the peak memory (VmHWM) of each way in a process of its own.
 //
 //   bench_spectrafile                       the whole benchmark
 //   bench_spectrafile --memory ours|dom F   one way on file F, prints its peak
+#include "../benchfigures.h"
 #include "../../tests/acquisition/domspectrafile.h"
 #include "applicationsetup.h"
 #include "kovlink_control.h"
@@ -33,6 +37,10 @@
 #include <vector>
 
 namespace {
+
+using BenchFigures::median;
+using BenchFigures::peakKilobytes;
+using BenchFigures::seconds;
 
 constexpr int probesPerUnit = 6;
 constexpr int probeCount = 12;
@@ -89,32 +97,11 @@ struct Program {
     void stepsFrom(int stepsPerProbe) { nextStep = stepsPerProbe; }
 };
 
-double seconds(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 QByteArray content(const QString& path)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
-}
-
-long peakKilobytes()
-{
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly | QIODevice::Text);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 QString filePath(const QDir& folder, int elements, const char* way)
@@ -134,6 +121,26 @@ void makeFile(const QString& path, int stepsPerProbe)
         program.window.saveSpectrumFile(QString());
     }
     QFile::rename(QSettings().value("data/spectrum/currentFilename").toString(), path);
+}
+
+// The first save of a program started on a copy of source that only the
+// general reader reads: a comment follows its root.
+double firstSaveWithGeneralReader(const QString& path, const QString& source, int stepsPerProbe)
+{
+    QFile::remove(path);
+    QFile::copy(source, path);
+    QFile file(path);
+    file.open(QIODevice::Append);
+    file.write("<!-- read by the general reader -->\n");
+    file.close();
+    Program program;
+    program.stepsFrom(stepsPerProbe);
+    program.continueWith(path);
+    malloc_trim(0);
+    QElapsedTimer timer;
+    timer.start();
+    program.window.saveSpectrumFile(QString());
+    return seconds(timer);
 }
 
 int memoryRun(const QString& way, const QString& path)
@@ -188,8 +195,8 @@ int main(int argc, char** argv)
     const int sizes[] = {10000, 100000, 1000000};
     std::printf("One save adding %d steps on each of %d probes, median of %d saves (seconds)\n", stepsPerSave,
                 probeCount, rounds);
-    std::printf("%10s %10s %12s %12s %9s %16s\n", "DATA", "file MB", "kept", "whole DOM", "speed-up",
-                "first save, read");
+    std::printf("%10s %10s %12s %12s %9s %12s %15s\n", "DATA", "file MB", "kept", "whole DOM", "speed-up",
+                "first save", "general reader");
     for (const int elements : sizes) {
         const int stepsPerProbe = elements / probeCount;
         const QString source = filePath(folder, elements, "source");
@@ -200,6 +207,8 @@ int main(int argc, char** argv)
             QFile::remove(copy);
             QFile::copy(source, copy);
         }
+        const double firstSaveGeneral = firstSaveWithGeneralReader(filePath(folder, elements, "general"), source,
+                                                                    stepsPerProbe);
 
         Program program;
         program.stepsFrom(stepsPerProbe);
@@ -230,9 +239,9 @@ int main(int argc, char** argv)
         }
         const double oursTime = median(oursTimes);
         const double domTime = median(domTimes);
-        std::printf("%10d %10.1f %12.4f %12.4f %8.1fx %16.4f%s\n", elements,
+        std::printf("%10d %10.1f %12.4f %12.4f %8.1fx %12.4f %15.4f%s\n", elements,
                     static_cast<double>(QFileInfo(ours).size()) / 1e6, oursTime, domTime, domTime / oursTime,
-                    firstSave, same ? "" : "   FILES DIFFER");
+                    firstSave, firstSaveGeneral, same ? "" : "   FILES DIFFER");
     }
 
     std::printf("\nPeak memory of one such save in a process of its own (VmHWM, MB; before the save in brackets)\n");

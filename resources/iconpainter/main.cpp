@@ -1,8 +1,11 @@
 // Paints every icon of the programs into a folder and writes the resource
-// file that lists them under the prefix "/main/icons".
+// file that lists them under the prefix "/main/icons". With --report-logo it
+// paints only the report logo, into the file named.
 #include "icons.h"
+#include "reportlogo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -37,8 +40,16 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s ICON_FOLDER QRC_FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ICON_FOLDER QRC_FILE\n       %s --report-logo PNG_FILE\n", argv[0], argv[0]);
         return 2;
+    }
+    if (QByteArray(argv[1]) == "--report-logo") {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !paintIcon(reportLogoDefinition()).save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
     }
     const QString iconFolder = QString::fromLocal8Bit(argv[1]);
     const QString qrcPath = QString::fromLocal8Bit(argv[2]);

@@ -3,6 +3,7 @@
 #include "acquisitiontest.h"
 #include "ostrelmainwindow.h"
 #include "ostrelwidget.h"
+#include "savingdirs.h"
 #include "widgetlookup.h"
 
 #include <QAction>
@@ -13,13 +14,14 @@
 
 #include <memory>
 
-// A main window over the simulated units, with its actions, labels, timers
-// and tabs at hand.
+// A main window over the simulated units, with the saving folders of a
+// started program and its actions, labels, timers and tabs at hand.
 class MainWindowTest : public AcquisitionTest {
 protected:
     void SetUp() override
     {
         AcquisitionTest::SetUp();
+        ASSERT_TRUE(setDefaultSavingDirs(defaultSavingFolder()));
         window = std::make_unique<OstrelMainWindow>();
     }
     void TearDown() override

@@ -42,17 +42,6 @@ protected:
     static const char* serial(int unit) { return unit == 0 ? "1701" : "1702"; }
     static const char* probeSerial(int probe) { return probe == 0 ? "P0-1" : "P2-1"; }
 
-    // What every probe of the two units counted: the finished steps, and
-    // the step in progress with its count so far when there is one.
-    std::map<std::uint32_t, std::uint32_t> counted(int unit, int probe) const
-    {
-        std::map<std::uint32_t, std::uint32_t> counts = truth(serial(unit), probe * 2);
-        std::array<std::int32_t, 9> record{};
-        EXPECT_EQ(GetParam(unitAt(unit)->deviceHandle, DEF_VARNOK_PARAM_CURRENT_COUNTS, record.data(), 36), 0);
-        if (record[0] > 0)
-            counts[static_cast<std::uint32_t>(record[7])] = static_cast<std::uint32_t>(record[1 + probe * 2]);
-        return counts;
-    }
     void expectFileHolds(const QString& path, const std::map<std::uint32_t, std::uint32_t> (&expected)[2][2],
                          const char* run) const
     {
@@ -88,7 +77,7 @@ TEST_F(AcquisitionRun, EveryStepReachesTheFileOnceWithItsFinalCount)
     std::map<std::uint32_t, std::uint32_t> expected[2][2];
     for (int unit = 0; unit < 2; ++unit)
         for (int probe = 0; probe < 2; ++probe)
-            expected[unit][probe] = counted(unit, probe);
+            expected[unit][probe] = counted(unit, probe * 2);
     expectFileHolds(firstRun, expected, "stopped run");
 
     // Clear: the run's file keeps all of it; the next run goes to a new file.
@@ -113,7 +102,7 @@ TEST_F(AcquisitionRun, EveryStepReachesTheFileOnceWithItsFinalCount)
     EXPECT_NE(finiteRun, firstRun);
     for (int unit = 0; unit < 2; ++unit)
         for (int probe = 0; probe < 2; ++probe) {
-            expected[unit][probe] = counted(unit, probe);
+            expected[unit][probe] = counted(unit, probe * 2);
             EXPECT_EQ(truth(serial(unit), probe * 2).size(), 30u);
         }
     expectFileHolds(finiteRun, expected, "finite run");

@@ -4,7 +4,6 @@
 #include "ostrelprobewidget.h"
 #include "ostrelspectrumplotwidget.h"
 #include "recordingmessages.h"
-#include "savingdirs.h"
 #include "testenvironment.h"
 
 #include <QFile>
@@ -237,7 +236,6 @@ TEST_F(Connection, LookingForGoesOnAfterASearchThatConnected)
 
 TEST_F(Connection, ASearchWhileAcquiringSavesTheDataAndEveryTimerGoesOn)
 {
-    ASSERT_TRUE(setDefaultSavingDirs(defaultSavingFolder()));
     SimulatedUnit later{"1702", "slave", true};
     later.unplugged = true;
     loadUnits({{"1701", "master", true}, later});

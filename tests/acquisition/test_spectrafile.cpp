@@ -214,7 +214,8 @@ TEST_F(SpectraFile, AFolderThatCannotHoldTheFileKeepsEveryPointForTheNextSave)
         plot(0, 0)->addDataPoint(step, static_cast<uint>(step + 1));
     save();
     EXPECT_FALSE(QFileInfo::exists(currentFile()));
-    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Failed to write the spectra file "));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              "Failed to write the spectra file " + currentFile() + ": Not a directory");
     EXPECT_TRUE(bytes("checks.txt").contains("!!! ERROR !!! saveSpectrumFile(): Failed to write the spectra file "));
     EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 3);
     EXPECT_TRUE(boxes().isEmpty());
@@ -244,7 +245,8 @@ TEST_F(SpectraFile, AWriteThatFailsPartWayLeavesTheEarlierFileWholeAndKeepsThePo
         save();
     }
     EXPECT_EQ(bytes(path), before);
-    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Failed to write the spectra file " + path));
+    // The system's reason, not "Unknown error".
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Failed to write the spectra file " + path + ": File too large");
     EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 2000);
 
     save();
@@ -261,20 +263,26 @@ TEST_F(SpectraFile, SerialsWithOddCharactersStayInsideTheirNames)
     save();
     const QString path = currentFile();
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(spectraSavingFolder()).absolutePath());
-    EXPECT_TRUE(matches(QFileInfo(path).fileName(), "^spectrum_17abcd_\\d{8}_\\d{6}\\.vetra$")) << path.toStdString();
+    EXPECT_TRUE(matches(QFileInfo(path).fileName(), "^spectrum_17a\\.20b\\.2Fc\\.5Fd\\.01_\\d{8}_\\d{6}\\.vetra$"))
+        << path.toStdString();
     const QDomDocument document = parse(path);
-    EXPECT_EQ(childNames(document.documentElement()).mid(2), QStringList{"VARNOK_17abcd"});
-    EXPECT_EQ(dataTexts(path, "17abcd", "P1x"), QStringList{"0 5"});
+    EXPECT_EQ(childNames(document.documentElement()).mid(2), QStringList{"VARNOK_17a.20b.2Fc.5Fd.01"});
+    // The probe's serial is too long once encoded: 24 characters and a hash.
+    const QString probePart = "P.201.2F.2E.2E.2F.5Fx.3C.24BF2A2B";
+    const QString unitPart = "17a.20b.2Fc.5Fd.01";
+    EXPECT_EQ(childNames(document.documentElement().firstChildElement("VARNOK_" + unitPart)),
+              (QStringList{"SETTINGS", "PROBE_" + probePart}));
+    EXPECT_EQ(dataTexts(path, unitPart, probePart), QStringList{"0 5"});
     // The probe's own serial stays whole in its device block, made safe for
     // XML.
-    EXPECT_EQ(probeBlock(document, "17abcd", "P1x").firstChildElement("DEVICE").firstChildElement("SN").text(),
+    EXPECT_EQ(probeBlock(document, unitPart, probePart).firstChildElement("DEVICE").firstChildElement("SN").text(),
               QString("P 1/../_x<&>") + QChar(QChar::ReplacementCharacter));
 
     EXPECT_TRUE(window->currentFileMatchesUnits());
     plot(0, 0)->addDataPoint(1, 6);
     save();
     EXPECT_EQ(currentFile(), path);
-    EXPECT_EQ(dataTexts(path, "17abcd", "P1x"), (QStringList{"0 5", "1 6"}));
+    EXPECT_EQ(dataTexts(path, unitPart, probePart), (QStringList{"0 5", "1 6"}));
 }
 
 TEST_F(SpectraFile, NewFilesWithinOneSecondHaveDistinctNames)

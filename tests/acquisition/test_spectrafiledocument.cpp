@@ -1,13 +1,16 @@
 // The spectra file kept in memory: what it holds outside the DOM, and that
 // what it writes is what the DOM holding every node would write.
+#include "../common/filesizelimit.h"
 #include "ostrelspectrumplotwidget.h"
 #include "spectrafiledocument.h"
 #include "spectrafilenames.h"
+#include "spectrafilescan.h"
 #include "xmlfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -56,6 +59,17 @@ QByteArray savedText(SpectraFileDocument& document)
     return bytes(path);
 }
 
+// The document saves, below its declaration line, what the whole DOM of
+// content writes; returns what it saved.
+QByteArray expectSavedAsTheWholeDom(SpectraFileDocument& document, const QByteArray& content, const char* what = "")
+{
+    QDomDocument whole;
+    EXPECT_TRUE(whole.setContent(content)) << what;
+    const QByteArray written = savedText(document);
+    EXPECT_EQ(withoutFirstLine(written).toStdString(), withoutFirstLine(domText(whole)).toStdString()) << what;
+    return written;
+}
+
 // A spectra file with one unit block of two probe blocks, steps 0..n-1 each.
 QByteArray ownFile(int steps)
 {
@@ -91,6 +105,33 @@ TEST(SpectraFileDocument, AFileOfItsOwnIsHeldAndWrittenBackByteForByte)
     EXPECT_EQ(savedText(document), bytes("own.vetra"));
     EXPECT_TRUE(document.isCopyOf(QDir::current().filePath("written.vetra")));
     EXPECT_FALSE(document.isCopyOf("own.vetra"));
+}
+
+// A disk that fills up in the last bytes of a save: the save fails with the
+// system's reason and the earlier file stays, also when only the final flush
+// of the file would have met the full disk.
+TEST(SpectraFileDocument, ASaveThatDoesNotFitInItsLastBytesFailsAndKeepsTheEarlierFile)
+{
+    for (const int steps : {10, 2000}) {
+        writeBytes("own.vetra", ownFile(steps));
+        SpectraFileDocument document;
+        ASSERT_EQ(document.load("own.vetra"), SpectraFileDocument::LoadResult::Loaded);
+        const qint64 size = savedText(document).size();
+
+        writeBytes("earlier.vetra", "earlier content\n");
+        for (const qint64 missing : {1, 10, 400}) {
+            QString error;
+            {
+                const FileSizeLimit full(static_cast<rlim_t>(size - missing));
+                EXPECT_FALSE(document.save("earlier.vetra", &error)) << steps << " steps, " << missing;
+            }
+            EXPECT_EQ(error, "File too large") << steps << " steps, " << missing;
+            EXPECT_EQ(bytes("earlier.vetra"), "earlier content\n") << steps << " steps, " << missing;
+        }
+        QString error;
+        EXPECT_TRUE(document.save("earlier.vetra", &error)) << error.toStdString();
+        EXPECT_EQ(bytes("earlier.vetra"), bytes("own.vetra"));
+    }
 }
 
 TEST(SpectraFileDocument, ContentOfOtherWritersIsKeptAsTheWholeDomWritesIt)
@@ -135,17 +176,109 @@ TEST(SpectraFileDocument, ContentOfOtherWritersIsKeptAsTheWholeDomWritesIt)
     // Held: two and one of PROBE_A, and the leading 0..1 of the fourth
     // SPECTRUM of PROBE_B; nothing outside the probe blocks.
     EXPECT_EQ(document.heldDataCount(), 5u);
-    QDomDocument whole;
-    ASSERT_TRUE(whole.setContent(content));
-    const QByteArray written = savedText(document);
+    const QByteArray written = expectSavedAsTheWholeDom(document, content);
     EXPECT_TRUE(written.startsWith("<?xml version='1.0' encoding='utf-8'?>\n<!-- before the root -->\n"));
-    EXPECT_EQ(withoutFirstLine(written).toStdString(), withoutFirstLine(domText(whole)).toStdString());
 
     // Read back, it is held the same way and written the same again.
     writeBytes("foreign.vetra", written);
     ASSERT_EQ(document.load("foreign.vetra"), SpectraFileDocument::LoadResult::Loaded);
     EXPECT_EQ(document.heldDataCount(), 5u);
     EXPECT_EQ(savedText(document), written);
+}
+
+TEST(SpectraFileDocument, AFileAsTheProgramWritesItIsSplitQuicklyIntoWhatTheGeneralReaderGives)
+{
+    const QByteArray content = "<?xml version='1.0' encoding='utf-8'?>\n"
+                               "<OSTREL >\n"
+                               "    <NOTE>text &lt;with&gt; markup &amp; \"quotes\" \xC3\xBCn\xC3\xAF > </NOTE>\r\n"
+                               "    <VARNOK_1>\n"
+                               "        <PROBE_A>\n"
+                               "            <DEVICE><SN>A/1</SN><EMPTY/></DEVICE>\n"
+                               "            <SPECTRUM>\n"
+                               "                <DATA>0 1</DATA>\n"
+                               "                <DATA>1 2</DATA>\r\n"
+                               "                <DATA>2 3</DATA>\n"
+                               "            </SPECTRUM>\n"
+                               "            <SPECTRUM><DATA>0 1</DATA>tail<DATA>1 1</DATA><DATA>2 1</DATA></SPECTRUM>\n"
+                               "            <SPECTRUM><DATA>0 1</DATA><X/><DATA>1 1</DATA></SPECTRUM>\n"
+                               "            <SPECTRUM/>\n"
+                               "            <SPECTRUM\t><DATA>-5 0</DATA><DATA>-4 4294967295</DATA>\n"
+                               "<DATA>7 7</DATA></SPECTRUM>\n"
+                               "        </PROBE_A >\n"
+                               "    </VARNOK_1>\n"
+                               "    <SPECTRUM><DATA>0 1</DATA><DATA>1 1</DATA></SPECTRUM>\n"
+                               "    <A><B><C><SPECTRUM><DATA>0 1</DATA><DATA>1 1</DATA></SPECTRUM></C></B></A>\n"
+                               "</OSTREL>\n";
+    SpectraFileScan::Result split;
+    ASSERT_TRUE(SpectraFileScan::split(content.constData(), content.size(), &split));
+    const auto data = [](const SpectraFileScan::Result& result) {
+        std::vector<std::vector<std::pair<qint32, quint32>>> lists;
+        for (const auto& list : result.spectraData) {
+            lists.emplace_back();
+            for (const SpectraFileDocument::HeldDatum& datum : list)
+                lists.back().emplace_back(datum.step, datum.count);
+        }
+        return lists;
+    };
+    const std::vector<std::vector<std::pair<qint32, quint32>>> expected{
+        {{0, 1}, {1, 2}}, {}, {}, {}, {{-5, 0}, {-4, 4294967295u}}};
+    EXPECT_EQ(data(split), expected);
+    EXPECT_FALSE(split.rest.contains("<DATA>1 2</DATA>"));
+    EXPECT_TRUE(split.rest.contains("<DATA>2 3</DATA>"));
+
+    writeBytes("quick.vetra", content);
+    SpectraFileDocument document;
+    ASSERT_EQ(document.load("quick.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    EXPECT_EQ(document.heldDataCount(), 4u);
+    expectSavedAsTheWholeDom(document, content);
+}
+
+TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
+{
+    using Result = SpectraFileDocument::LoadResult;
+    const QByteArray head = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <V>\n        <P>\n";
+    const QByteArray spectrum = "            <SPECTRUM>\n                <DATA>0 1</DATA>\n                <DATA>1 2</DATA>\n"
+                                "            </SPECTRUM>\n";
+    const QByteArray tail = "        </P>\n    </V>\n</OSTREL>\n";
+    const auto file = [&](const QByteArray& device) { return head + device + spectrum + tail; };
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool split;
+        Result result;
+    };
+    const Case cases[] = {
+        {"the program's own", file("<DEVICE>x</DEVICE>\n"), true, Result::Loaded},
+        {"a comment", file("<!-- x -->\n"), false, Result::Loaded},
+        {"another declaration", "<?xml version=\"1.0\"?>" + file("").mid(head.indexOf('\n')), false, Result::Loaded},
+        {"a character reference", file("<DEVICE>&#65;</DEVICE>\n"), false, Result::Loaded},
+        {"CDATA", file("<DEVICE><![CDATA[x]]></DEVICE>\n"), false, Result::Loaded},
+        {"an attribute", file("<DEVICE a=\"x &gt; y\" b='/>'>x</DEVICE>\n"), false, Result::Loaded},
+        {"an attribute on DATA", file("").replace("<DATA>0 1", "<DATA n=\"1\">0 1"), false, Result::Loaded},
+        {"a DATA not written by the program", file("").replace("<DATA>0 1", "<DATA>00 1"), false, Result::Loaded},
+        {"a control character", file("<DEVICE>\x01</DEVICE>\n"), false, Result::NotWellFormed},
+        {"broken UTF-8", file("<DEVICE>\xC3\x28</DEVICE>\n"), false, Result::NotWellFormed},
+        {"an unknown entity", file("<DEVICE>&x;</DEVICE>\n"), false, Result::NotWellFormed},
+        {"]]> in text", file("<DEVICE>]]></DEVICE>\n"), false, Result::NotWellFormed},
+        {"a wrong end tag", file("<DEVICE>x</DEVICX>\n"), false, Result::NotWellFormed},
+        {"junk in an end tag", file("<DEVICE>x</DEVICE x>\n"), false, Result::NotWellFormed},
+        {"a name of other characters", file("<D\xC3\x9CV>x</D\xC3\x9CV>\n"), false, Result::Loaded},
+        {"a name that begins with a digit", file("<1D>x</1D>\n"), false, Result::NotWellFormed},
+        {"a repeated attribute", file("<DEVICE a=\"1\" a=\"2\">x</DEVICE>\n"), false, Result::NotWellFormed},
+        {"a non-character", file("<DEVICE>\xEF\xBF\xBE</DEVICE>\n"), false, Result::NotWellFormed},
+        {"a second root", file("") + "<OSTREL/>\n", false, Result::NotWellFormed},
+        {"cut in a run", file("").left(head.size() + 60), false, Result::NotWellFormed},
+        {"another root", file("").replace("OSTREL>", "OTHER>"), false, Result::ForeignRoot},
+    };
+    for (const Case& c : cases) {
+        SpectraFileScan::Result split;
+        EXPECT_EQ(SpectraFileScan::split(c.content.constData(), c.content.size(), &split), c.split) << c.name;
+        writeBytes("case.vetra", c.content);
+        SpectraFileDocument document;
+        EXPECT_EQ(document.load("case.vetra"), c.result) << c.name;
+        if (c.result == Result::Loaded)
+            expectSavedAsTheWholeDom(document, c.content, c.name);
+    }
 }
 
 struct MergeCase {
@@ -252,15 +385,21 @@ TEST(SpectraFileDocument, ACopyIsNoLongerOneOnceTheFileChanged)
     EXPECT_FALSE(document.isCopyOf("own.vetra"));
 }
 
-TEST(SpectraFileNames, SerialsKeepLettersDigitsAndHyphens)
+TEST(SpectraFileNames, SerialsKeepLettersDigitsAndHyphensAndEncodeEveryOtherByte)
 {
     const std::pair<QString, QString> cases[] = {
         {"1701", "1701"},
         {"SV2-0112", "SV2-0112"},
-        {"a b/c_d.e", "abcde"},
-        {"../../x", "x"},
-        {QString("P\x01\n\t<&>") + QChar(0x00e9) + "Z", "PZ"},
+        {"a b/c_d.e", "a.20b.2Fc.5Fd.2Ee"},
+        {"../../x", ".2E.2E.2F.2E.2E.2Fx"},
+        {QString("P\x01\n\t<&>") + QChar(0x00e9) + "Z", "P.01.0A.09.3C.26.3E.C3.A9Z"},
         {"", ""},
+        // 32 characters stay; a longer part keeps 24 and a hash of the serial.
+        {QString(32, 'A'), QString(32, 'A')},
+        {QString(33, 'A'), QString(24, 'A') + ".5D873590"},
+        {QString(119, 'U') + "1", QString(24, 'U') + ".52C2B90E"},
+        // The escape that makes the part too long is cut with the rest.
+        {QString(30, 'A') + "/", QString(24, 'A') + ".3C5BBA02"},
     };
     for (const auto& [serial, part] : cases) {
         EXPECT_EQ(SpectraFileNames::serialPart(serial), part) << serial.toStdString();
@@ -269,8 +408,24 @@ TEST(SpectraFileNames, SerialsKeepLettersDigitsAndHyphens)
     }
     EXPECT_EQ(SpectraFileNames::unitString({}), "");
     EXPECT_EQ(SpectraFileNames::unitString({"1701"}), "1701");
-    EXPECT_EQ(SpectraFileNames::unitString({"1701", "17_02"}), "1701-1702");
+    EXPECT_EQ(SpectraFileNames::unitString({"1701", "17_02"}), "1701-17.5F02");
     EXPECT_EQ(SpectraFileNames::unitString({"1701", "1702", "1703"}), "1701-1702");
+}
+
+TEST(SpectraFileNames, DistinctSerialsNeverShareAPart)
+{
+    // Serials that dropping characters, cutting or a careless escape would
+    // give one name.
+    const QStringList serials{"P/1",  "P_1",  "P1",   "P.1", "P.2F1", "17/01", "1701", "17.01",
+                              "17_01", QString(33, 'A'), QString(24, 'A') + ".5D873590",
+                              QString(119, 'U') + "1", QString(119, 'U') + "2", QString(120, 'U')};
+    QSet<QString> parts;
+    for (const QString& serial : serials) {
+        const QString part = SpectraFileNames::serialPart(serial);
+        EXPECT_LE(part.size(), 33) << serial.toStdString();
+        parts.insert(part);
+    }
+    EXPECT_EQ(parts.size(), serials.size());
 }
 
 } // namespace

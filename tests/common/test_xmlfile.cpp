@@ -126,3 +126,28 @@ TEST(XmlFile, FailedWriteKeepsTheOldFileAndSaysWhy)
     EXPECT_FALSE(writeXmlFile(home + "/missing-folder/file.xml", small, &error));
     EXPECT_FALSE(QFile::exists(home + "/missing-folder/file.xml"));
 }
+
+// A disk that fills up in the last bytes of a save, which a buffered write
+// would only meet when the file is committed.
+TEST(XmlFile, BytesThatDoNotAllFitLeaveTheOldFileAndTheSystemsReason)
+{
+    const QString home = TestEnvironment::homeDir();
+    const QString path = home + "/bytes.txt";
+    ASSERT_TRUE(writeFileAtomically(path, "old content\n"));
+    for (const int size : {100, 200000}) {
+        QString error;
+        {
+            const FileSizeLimit limit(static_cast<rlim_t>(size - 10));
+            EXPECT_FALSE(writeFileAtomically(path, QByteArray(size, 'x'), &error)) << size;
+        }
+        EXPECT_EQ(error, "File too large") << size;
+        EXPECT_EQ(fileBytes(path), "old content\n") << size;
+        EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList({"bytes.txt"}));
+    }
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray(100, 'x')));
+    EXPECT_EQ(fileBytes(path), QByteArray(100, 'x'));
+
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(home + "/missing-folder/bytes.txt", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -7,9 +7,11 @@ QMessageBox::StandardButton RecordingMessages::present(QWidget* parent, const Me
 {
     shown_.push_back({parent ? parent->objectName() : QString(), request});
     if (!answers_.empty()) {
-        const QMessageBox::StandardButton answer = answers_.front();
+        const Answer answer = answers_.front();
         answers_.pop_front();
-        return answer;
+        if (answer.act)
+            answer.act();
+        return answer.button;
     }
     if (request.defaultButton != QMessageBox::NoButton)
         return request.defaultButton;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // A message presenter for tests: records every box and question and answers
@@ -21,7 +22,13 @@ public:
 
     QMessageBox::StandardButton present(QWidget* parent, const MessageRequest& request) override;
 
-    void answerNext(QMessageBox::StandardButton button) { answers_.push_back(button); }
+    void answerNext(QMessageBox::StandardButton button) { answers_.push_back({button, nullptr}); }
+    // The same, running act first, while the box is open (a test that
+    // changes what the program finds before the answer comes).
+    void answerNext(QMessageBox::StandardButton button, std::function<void()> act)
+    {
+        answers_.push_back({button, std::move(act)});
+    }
     void clear();
 
     const std::vector<Shown>& shown() const { return shown_; }
@@ -33,5 +40,9 @@ public:
 
 private:
     std::vector<Shown> shown_;
-    std::deque<QMessageBox::StandardButton> answers_;
+    struct Answer {
+        QMessageBox::StandardButton button;
+        std::function<void()> act;
+    };
+    std::deque<Answer> answers_;
 };

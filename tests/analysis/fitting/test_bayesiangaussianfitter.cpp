@@ -73,6 +73,9 @@ TEST(BayesianGaussianFitter, MeansAverageTheLast479RowsAndTheCoinPlaysOnlyAfterT
     }
     const Eigen::VectorXd keptWithOneMore = chain.bottomRows(480).colwise().mean().transpose();
     EXPECT_NE(keptWithOneMore, kept);
+    // The rows handed out as the averaged ones are exactly those.
+    ASSERT_EQ(fitter.averagedRows().rows(), 479);
+    EXPECT_EQ(Eigen::MatrixXd(fitter.averagedRows()), Eigen::MatrixXd(chain.bottomRows(479)));
 
     // Up to step 321 only better states are taken; afterwards the coin lets
     // worse ones in too.

@@ -1,0 +1,357 @@
+#include "analysis/spectrafileimport.h"
+#include "domspectraimport.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pairs = std::vector<std::pair<quint32, quint32>>;
+
+QByteArray dataLines(const Pairs& pairs)
+{
+    QByteArray text;
+    for (const auto& [step, count] : pairs)
+        text += "                <DATA>" + QByteArray::number(step) + ' ' + QByteArray::number(count) + "</DATA>\n";
+    return text;
+}
+
+// Steps from..to-1, each with the count step % 97.
+QByteArray steps(quint32 from, quint32 to)
+{
+    Pairs pairs;
+    for (quint32 step = from; step < to; ++step)
+        pairs.emplace_back(step, step % 97);
+    return dataLines(pairs);
+}
+
+QByteArray spectrum(const QByteArray& content)
+{
+    return "            <SPECTRUM>\n" + content + "            </SPECTRUM>\n";
+}
+
+QByteArray probe(const QByteArray& name, const QByteArray& content)
+{
+    return "        <" + name + ">\n" + content + "        </" + name + ">\n";
+}
+
+QByteArray unit(const QByteArray& name, const QByteArray& content)
+{
+    return "    <" + name + ">\n" + content + "    </" + name + ">\n";
+}
+
+QByteArray settings(const QByteArray& content)
+{
+    return "        <SETTINGS>" + content + "</SETTINGS>\n";
+}
+
+QByteArray spectraFile(const QByteArray& content)
+{
+    return "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <STARTDATE>2024-05-02T09:15:00</STARTDATE>\n"
+        + content + "    <LASTDATE>2024-05-02T10:00:00</LASTDATE>\n</OSTREL>\n";
+}
+
+// One unit U1 with one probe P1 holding content.
+QByteArray oneProbe(const QByteArray& content, const QByteArray& unitSettings = QByteArray())
+{
+    return spectraFile(unit("VARNOK_U1", unitSettings + probe("PROBE_P1", content)));
+}
+
+QString writeFile(const QString& name, const QByteArray& content)
+{
+    const QString path = QDir(TestEnvironment::homeDir()).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    return path;
+}
+
+QStringList names(const SpectraFileImport& result)
+{
+    QStringList list;
+    for (const ImportedProbe& probe : result.probes)
+        list << probe.documentName();
+    return list;
+}
+
+QStringList described(const SpectraFileImport& result)
+{
+    QStringList list;
+    for (const ImportedProbe& probe : result.probes)
+        list << DomSpectraImport::describe(probe);
+    return list;
+}
+
+std::vector<quint32> range(quint32 from, quint32 to)
+{
+    std::vector<quint32> values;
+    for (quint32 v = from; v < to; ++v)
+        values.push_back(v);
+    return values;
+}
+
+} // namespace
+
+// Every row is also imported the plain way (the whole file as a DOM): the
+// records must be the same.
+TEST(SpectraFileImport, TheRulesOfTheFileGiveTheseRecords)
+{
+    const QByteArray device = "            <DEVICE><PRODUCTNAME>Sidral-VR 2</PRODUCTNAME><SN>P23</SN>"
+                              "<NAME>Lab1</NAME><HVVALUE>1000</HVVALUE><COARSEGAIN>2</COARSEGAIN>"
+                              "<FINEGAIN>100</FINEGAIN></DEVICE>\n";
+    QByteArray sixProbes;
+    for (int u = 1; u <= 2; ++u) {
+        QByteArray probes;
+        for (int p = 1; p <= 3; ++p)
+            probes += probe("PROBE_P" + QByteArray::number(u) + QByteArray::number(p), spectrum(steps(0, 3)));
+        sixProbes += unit("VARNOK_U" + QByteArray::number(u), settings("") + probes);
+    }
+    const QByteArray oddSpectrum = "<!-- begun --><?note x?>\n" + steps(0, 5)
+        + "                <DATA a='1'>5 1</DATA><DATA><![CDATA[6 2]]></DATA><DATA>7<X/> 3</DATA>text"
+          "<DATA>+8 4</DATA><DATA> 9 5</DATA><DATA>10  6</DATA><DATA>11 7 8</DATA><OTHER>12 9</OTHER>\n"
+        + steps(12, 3000) + "<S><DATA>5000 1</DATA></S>\n";
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::function<void(const SpectraFileImport&)> check;
+    };
+    const Case cases[] = {
+        {"two units of three probes in the order of their blocks", spectraFile(sixProbes),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(names(r), QStringList({"Ostrel-U1_Sidral-P11", "Ostrel-U1_Sidral-P12", "Ostrel-U1_Sidral-P13",
+                                              "Ostrel-U2_Sidral-P21", "Ostrel-U2_Sidral-P22", "Ostrel-U2_Sidral-P23"}));
+             for (const ImportedProbe& p : r.probes)
+                 EXPECT_EQ(p.steps, range(0, 3));
+         }},
+        {"a spectrum without DATA, a probe without spectrum",
+         spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum("")) + probe("PROBE_P2", ""))),
+         [](const SpectraFileImport& r) {
+             ASSERT_EQ(r.probes.size(), 2u);
+             EXPECT_TRUE(r.probes[0].hasSpectrum);
+             EXPECT_TRUE(r.probes[0].steps.empty());
+             EXPECT_FALSE(r.probes[1].hasSpectrum);
+         }},
+        {"a step not above the one before is skipped",
+         oneProbe(spectrum(dataLines({{5, 10}, {5, 12}, {4, 9}, {6, 0}}))),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(r.probes.at(0).steps, (std::vector<quint32>{5, 6}));
+             EXPECT_EQ(r.probes.at(0).counts, (std::vector<quint32>{10, 0}));
+             EXPECT_EQ(r.probes.at(0).droppedSteps, 0u);
+         }},
+        {"70,000 steps keep the last 65,536", oneProbe(spectrum(steps(0, 70000))),
+         [](const SpectraFileImport& r) {
+             const ImportedProbe& p = r.probes.at(0);
+             EXPECT_EQ(p.steps, range(4464, 70000));
+             EXPECT_EQ(p.counts.front(), 4464u % 97);
+             EXPECT_EQ(p.counts.back(), 69999u % 97);
+             EXPECT_EQ(p.droppedSteps, 4464u);
+         }},
+        {"65,536 child nodes are read forward", oneProbe(spectrum(steps(0, 65535) + dataLines({{3, 1}}))),
+         [](const SpectraFileImport& r) { EXPECT_EQ(r.probes.at(0).steps, range(0, 65535)); }},
+        {"a 65,537th child node turns the walk backward",
+         oneProbe(spectrum(steps(0, 65535) + "<!-- x -->" + dataLines({{3, 1}}))),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(r.probes.at(0).steps, range(0, 4));
+             EXPECT_EQ(r.probes.at(0).counts, (std::vector<quint32>{0, 1, 2, 1}));
+             EXPECT_EQ(r.probes.at(0).droppedSteps, 0u); // the walk reached the start
+         }},
+        {"settings of the unit", oneProbe(spectrum(""), settings("<DWELL>0.100000</DWELL><MAXSTEPS>0</MAXSTEPS>"
+                                                                   "<MASTER>1</MASTER>")),
+         [](const SpectraFileImport& r) {
+             const ImportedProbe& p = r.probes.at(0);
+             EXPECT_TRUE(p.settings.present && p.settings.hasDwell && p.settings.hasMaxSteps && p.settings.hasMaster);
+             EXPECT_EQ(p.settings.dwell, 0.1);
+             EXPECT_EQ(p.settings.maxSteps, 0u);
+             EXPECT_TRUE(p.settings.master);
+             EXPECT_TRUE(p.timeCalibrationUsable());
+         }},
+        {"settings without DWELL", oneProbe(spectrum(""), settings("<MAXSTEPS>4294967295</MAXSTEPS>")),
+         [](const SpectraFileImport& r) {
+             const ImportedProbe& p = r.probes.at(0);
+             EXPECT_FALSE(p.settings.hasDwell);
+             EXPECT_EQ(p.settings.dwell, -1.0);
+             EXPECT_FALSE(p.timeCalibrationUsable());
+             EXPECT_EQ(p.settings.maxSteps, 4294967295u);
+             EXPECT_TRUE(p.settings.master);
+         }},
+        {"empty settings values",
+         oneProbe(spectrum(""), settings("<DWELL/><MAXSTEPS>-1</MAXSTEPS><MASTER></MASTER>")),
+         [](const SpectraFileImport& r) {
+             const ImportedProbe& p = r.probes.at(0);
+             EXPECT_EQ(p.settings.dwell, 0.0);
+             EXPECT_FALSE(p.timeCalibrationUsable());
+             EXPECT_EQ(p.settings.maxSteps, 0u);
+             EXPECT_FALSE(p.settings.master);
+         }},
+        {"a dwell that is no finite number", oneProbe(spectrum(""), settings("<DWELL>inf</DWELL>")),
+         [](const SpectraFileImport& r) { EXPECT_FALSE(r.probes.at(0).timeCalibrationUsable()); }},
+        {"settings after the probe blocks, and only the first",
+         spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum("")) + settings("<DWELL>2.5</DWELL><DWELL>3</DWELL>")
+                                           + settings("<DWELL>4</DWELL>"))),
+         [](const SpectraFileImport& r) { EXPECT_EQ(r.probes.at(0).settings.dwell, 2.5); }},
+        {"no settings", oneProbe(spectrum("")),
+         [](const SpectraFileImport& r) {
+             EXPECT_FALSE(r.probes.at(0).settings.present);
+             EXPECT_EQ(r.probes.at(0).settings.dwell, -1.0);
+             EXPECT_TRUE(r.probes.at(0).settings.master);
+         }},
+        {"a slope of 0 is no calibration",
+         oneProbe("<CALIBRATION><INTERCEPT>5.000000</INTERCEPT><SLOPE>0.000000</SLOPE></CALIBRATION>" + spectrum("")),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(r.probes.at(0).intercept, 5.0);
+             EXPECT_FALSE(r.probes.at(0).calibrationUsable());
+         }},
+        {"a slope that is no number is no calibration",
+         oneProbe("<CALIBRATION><SLOPE>nan</SLOPE></CALIBRATION>" + spectrum("")),
+         [](const SpectraFileImport& r) { EXPECT_FALSE(r.probes.at(0).calibrationUsable()); }},
+        {"a calibration", oneProbe("<CALIBRATION><INTERCEPT>-2</INTERCEPT><SLOPE>0.5</SLOPE></CALIBRATION>"
+                                   "<CALIBRATION><SLOPE>9</SLOPE></CALIBRATION>" + spectrum("")),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(r.probes.at(0).slope, 0.5);
+             EXPECT_TRUE(r.probes.at(0).calibrationUsable());
+         }},
+        {"no calibration", oneProbe(spectrum("")),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(r.probes.at(0).slope, 0.0);
+             EXPECT_FALSE(r.probes.at(0).calibrationUsable());
+         }},
+        {"counts of 2^31 and more", oneProbe(spectrum(dataLines({{0, 2147483648u}, {1, 4294967295u}}))),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(r.probes.at(0).counts, (std::vector<quint32>{2147483648u, 4294967295u}));
+         }},
+        {"block names",
+         spectraFile(unit("VARNOK", probe("PROBE_A", spectrum("")))
+                     + unit("VARNOKX_7", probe("PROBE_", spectrum("")) + probe("PROBE__Q_R", spectrum("")))
+                     + unit("VARNOK_A_B", probe("PROBEP_9", spectrum("")))
+                     + unit("UNIT_1", probe("PROBE_Z", spectrum("")))),
+         [](const SpectraFileImport& r) {
+             EXPECT_EQ(names(r), QStringList({"Ostrel-7_Sidral-Q", "Ostrel-A_Sidral-9"}));
+         }},
+        {"acquisition starts",
+         spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum(""))) + "<STARTDATE>2024-06-01T08:00:00</STARTDATE>"
+                     + unit("VARNOK_U2", probe("PROBE_P2", spectrum(""))) + "<STARTDATE>soon</STARTDATE>"
+                     + unit("VARNOK_U3", probe("PROBE_P3", spectrum("")))),
+         [](const SpectraFileImport& r) {
+             ASSERT_EQ(r.probes.size(), 3u);
+             EXPECT_EQ(r.probes[0].acquisitionStart, QDateTime(QDate(2024, 5, 2), QTime(9, 15)));
+             EXPECT_EQ(r.probes[1].acquisitionStart, QDateTime(QDate(2024, 6, 1), QTime(8, 0)));
+             EXPECT_FALSE(r.probes[2].acquisitionStart.isValid());
+         }},
+        {"the device block and the user ID in the name",
+         spectraFile(unit("VARNOK_U17",
+                          probe("PROBE_P23", device + spectrum(""))
+                              + probe("PROBE_P24",
+                                      "<DEVICE><NAME>a/b:c*d?\"&lt;&gt;|\\e\t</NAME></DEVICE>" + spectrum(""))
+                              + probe("PROBE_P25", "<DEVICE/>" + spectrum("")) + probe("PROBE_P26", spectrum("")))),
+         [](const SpectraFileImport& r) {
+             ASSERT_EQ(r.probes.size(), 4u);
+             EXPECT_TRUE(r.probes[0].hasDevice);
+             EXPECT_EQ(r.probes[0].deviceInfo.serialNumber, "P23");
+             EXPECT_EQ(r.probes[0].deviceInfo.highVoltage, 1000);
+             EXPECT_EQ(r.probes[0].deviceInfo.fineGain, 100);
+             EXPECT_EQ(r.probes[0].deviceInfo.lld, 0);
+             EXPECT_EQ(names(r), QStringList({"Lab1_Ostrel-U17_Sidral-P23", "abcde_Ostrel-U17_Sidral-P24",
+                                              "Ostrel-U17_Sidral-P25", "Ostrel-U17_Sidral-P26"}));
+             EXPECT_TRUE(r.probes[2].hasDevice);
+             EXPECT_FALSE(r.probes[3].hasDevice);
+         }},
+        {"comments, text, CDATA and other elements in a spectrum", oneProbe(spectrum(oddSpectrum)),
+         [](const SpectraFileImport& r) {
+             const std::vector<quint32>& s = r.probes.at(0).steps;
+             ASSERT_GT(s.size(), 10u);
+             EXPECT_EQ(std::vector<quint32>(s.begin(), s.begin() + 10),
+                       (std::vector<quint32>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10}));
+             EXPECT_EQ(s.back(), 2999u);
+         }},
+        {"Windows line ends", QByteArray(oneProbe(spectrum(steps(0, 70000)))).replace("\n", "\r\n"),
+         [](const SpectraFileImport& r) { EXPECT_EQ(r.probes.at(0).steps, range(4464, 70000)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile("case.vetra", c.file);
+        const SpectraFileImport result = importSpectraFile(path);
+        ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Imported) << result.problem.toStdString();
+        c.check(result);
+        EXPECT_EQ(described(result), described(DomSpectraImport::import(path)));
+    }
+}
+
+TEST(SpectraFileImport, A16BitEncodingIsReadAlike)
+{
+    const QString text =
+        QString::fromLatin1(oneProbe(spectrum(steps(0, 100)))).replace("encoding='utf-8'", "encoding='utf-16'");
+    const QString path = writeFile("wide.vetra", QTextCodec::codecForName("UTF-16")->fromUnicode(text));
+    const SpectraFileImport result = importSpectraFile(path);
+    ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Imported);
+    EXPECT_EQ(result.probes.at(0).steps, range(0, 100));
+}
+
+TEST(SpectraFileImport, TheSameFileTwiceGivesTheSameRecords)
+{
+    const QString path = writeFile("twice.vetra", oneProbe(spectrum(steps(0, 70000))));
+    const SpectraFileImport first = importSpectraFile(path);
+    const SpectraFileImport second = importSpectraFile(path);
+    EXPECT_EQ(described(first), described(second));
+    EXPECT_EQ(names(first), names(second));
+}
+
+TEST(SpectraFileImport, FilesWithNothingToImportAreRefused)
+{
+    const QByteArray whole =
+        spectraFile(unit("VARNOK_U1", probe("PROBE_P1", "<DEVICE><SN>P1</SN></DEVICE>\n" + spectrum(steps(0, 10)))));
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a missing file", {}, false},
+        {"an empty file", "", true},
+        {"no XML", "spectrum of Tuesday\n1 2\n", true},
+        {"another root", "<?xml version='1.0'?><OSTRELANALYZER><VARNOK_U1/></OSTRELANALYZER>", true},
+        {"a root in lower case", "<ostrel/>", true},
+        {"cut off before any spectrum", whole.left(whole.indexOf("<SN>") + 5), true},
+        {"cut off in the root's start tag", "<?xml version='1.0'?>\n<OSTR", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(TestEnvironment::homeDir()).filePath("refused.vetra");
+        QFile::remove(path);
+        if (c.written)
+            writeFile("refused.vetra", c.content);
+        const SpectraFileImport result = importSpectraFile(path);
+        EXPECT_EQ(result.outcome, SpectraFileImport::Outcome::Refused);
+        EXPECT_TRUE(result.probes.empty());
+    }
+    EXPECT_EQ(SpectraFileImport::warningText(), "Loading spectra file");
+    EXPECT_EQ(SpectraFileImport::warningInformativeText(), "This is not a Ostrel file...");
+}
+
+TEST(SpectraFileImport, ADamagedFileIsImportedAsFarAsItIsWhole)
+{
+    const QByteArray whole =
+        spectraFile(unit("VARNOK_U1", settings("<DWELL>0.5</DWELL>") + probe("PROBE_P1", spectrum(steps(0, 100)))
+                                          + probe("PROBE_P2", spectrum(steps(0, 80000)))));
+    // Cut in the middle of the DATA element of step 70000 of the second probe.
+    const int cut = whole.indexOf("<DATA>70000 ") + 9;
+    const QString path = writeFile("damaged.vetra", whole.left(cut));
+    const SpectraFileImport result = importSpectraFile(path);
+    ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Damaged);
+    ASSERT_EQ(result.probes.size(), 2u);
+    EXPECT_EQ(result.probes[0].steps, range(0, 100));
+    EXPECT_EQ(result.probes[0].settings.dwell, 0.5);
+    EXPECT_EQ(result.probes[1].settings.dwell, 0.5);
+    EXPECT_EQ(result.probes[1].steps, range(70000 - 65536, 70000));
+    EXPECT_EQ(result.probes[1].droppedSteps, 70000u - 65536u);
+    EXPECT_FALSE(result.problem.isEmpty());
+    EXPECT_EQ(result.line, whole.left(cut).count('\n') + 1);
+    EXPECT_GT(result.column, 0);
+}
