@@ -427,3 +427,23 @@ TEST_F(RoiView, OnACalibratedAxisTheRoiCurvesAreCalibratedAndTheLabelsInChannels
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoiView, TheBalloonOfAFittedRoiShowsBothBlocks)
+{
+    makeRoiPlot();
+    drawRoi({38, 62});
+    ASSERT_TRUE(plot->rois[0].hasFit());
+    plot->showRoiInfo(0);
+    auto* balloon = plot->findChild<QBalloonTip*>();
+    const QString shown = balloon->findChild<QTextEdit*>()->toPlainText();
+    EXPECT_TRUE(shown.contains("ROI info:"));
+    EXPECT_TRUE(shown.contains("Fitted data:"));
+    // Rich text shows runs of blanks as one.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Centroid: %1 ± ").arg(plot->rois[0].fitCentroid, 0, 'f', 0)))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains("± 0.000")) << "the fit reports its uncertainties";
+}
+
+} // namespace

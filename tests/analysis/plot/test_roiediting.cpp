@@ -503,3 +503,74 @@ TEST_F(RoiEditing, AnRoiOutsideTheDataIsLeftAloneByEveryOperation)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ with fits
+
+namespace {
+
+TEST_F(RoiEditing, ADrawnRoiOverAPeakIsFittedAndShown)
+{
+    makeRoiPlot(); // a peak of 400 at channel 50 on 20 counts
+    drawRoi({38, 62});
+    ASSERT_EQ(plot->rois.size(), 1u);
+    const RoiRecord& roi = plot->rois.front();
+    ASSERT_TRUE(roi.hasFit());
+    EXPECT_NEAR(roi.fitCentroid, 50.0, 1.0);
+    EXPECT_GT(roi.fitHeight, 300.0);
+    ASSERT_EQ(roi.fitData.size(), 25u);
+    // Curve 10 holds the fit over the ROI, the label its centroid.
+    ASSERT_EQ(engine().getCurveSize(10), 100);
+    EXPECT_EQ(engine().yData(45, 10), roi.fitData[7]);
+    EXPECT_EQ(engine().yData(30, 10), -1.0);
+    EXPECT_EQ(engine().customLabels(103),
+              QStringList{QStringLiteral("ROI-1 [%1]").arg(roi.fitCentroid, 0, 'f', 0)});
+
+    // A second ROI over the flat part: its fit is rejected, so it adds no
+    // fit curve and no label.
+    drawRoi({75, 95});
+    ASSERT_EQ(plot->rois.size(), 2u);
+    EXPECT_FALSE(plot->rois[1].hasFit());
+    EXPECT_EQ(engine().yData(85, 10), -1.0);
+    EXPECT_EQ(engine().customLabels(103).size(), 1);
+    // Deleting the fitted one takes the fit curve away.
+    plot->deleteRoi(0);
+    EXPECT_EQ(engine().getCurveSize(10), 0);
+}
+
+TEST_F(RoiEditing, TheLimitsDialogRefitsLiveAndCancelGivesTheSameFitBack)
+{
+    makeRoiPlot();
+    drawRoi({38, 62});
+    const RoiRecord before = plot->rois.front();
+    ASSERT_TRUE(before.hasFit());
+    double liveCentroid = 0.0;
+    whenModal<RoiLimitsDialog>([&](RoiLimitsDialog* dialog) {
+        boxesOf(dialog).start->setValue(47);
+        liveCentroid = plot->rois.front().fitCentroid;
+        EXPECT_NE(plot->rois.front().fitData.size(), before.fitData.size());
+        dialog->reject();
+    });
+    plot->changeRoiLimits(0);
+    EXPECT_NEAR(liveCentroid, 50.0, 2.0);
+    const RoiRecord& after = plot->rois.front();
+    EXPECT_EQ(after.fitData, before.fitData);
+    EXPECT_EQ(after.fitCentroid, before.fitCentroid);
+    EXPECT_EQ(after.reducedChiSquare, before.reducedChiSquare);
+    EXPECT_EQ(engine().yData(40, 10), before.fitData[2]);
+}
+
+TEST_F(RoiEditing, TheBayesianMethodFitsRepeatablyWithASeed)
+{
+    std::vector<double> heights;
+    for (int run = 0; run < 2; ++run) {
+        makeRoiPlot();
+        plot->setSamplerSeed(2024u);
+        setRois({roiOver(plot->channels, 38, 62)});
+        plot->setRoiFitMethod(0, 2);
+        ASSERT_TRUE(plot->rois[0].hasFit()) << run;
+        heights.push_back(plot->rois[0].fitHeight);
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+}
+
+} // namespace
