@@ -5,6 +5,7 @@
 // plot sends, its context menu as text, and the dialogs it opens.
 #include "analyzerplotfixture.h"
 #include "modaldialog.h"
+#include "widgetlookup.h"
 
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/roirecord.h"
@@ -12,11 +13,9 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QWidgetAction>
 
 #include <cmath>
 #include <functional>
@@ -33,35 +32,14 @@ inline RoiRecord roiOver(const std::vector<uint32_t>& channels, int start, int e
     return roi;
 }
 
-// The entries of a menu as text: "-" a separator, "[text]" a header,
-// "text>" a submenu, "text*" a checked entry.
-inline QStringList itemsOf(const QMenu* menu)
+// The texts of the checked entries of a menu.
+inline QStringList checkedEntries(const QMenu* menu)
 {
-    QStringList items;
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator())
-            items << "-";
-        else if (auto* header = qobject_cast<QWidgetAction*>(action))
-            items << "[" + qobject_cast<QLabel*>(header->defaultWidget())->text() + "]";
-        else if (action->menu())
-            items << action->text() + ">";
-        else
-            items << action->text() + (action->isChecked() ? "*" : "");
-    }
-    return items;
-}
-
-inline QAction* findEntry(const QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu()) {
-            if (QAction* inner = findEntry(action->menu(), text))
-                return inner;
-        }
-    }
-    return nullptr;
+    QStringList checked;
+    for (QAction* action : menu->actions())
+        if (action->isChecked())
+            checked << action->text();
+    return checked;
 }
 
 class RoiPlotTest : public AnalyzerPlotTest {
@@ -114,7 +92,7 @@ public:
     {
         QStringList items;
         whenPopup([&items, act](QMenu* menu) {
-            items = itemsOf(menu);
+            items = menuEntries(menu);
             if (act)
                 act(menu);
         });

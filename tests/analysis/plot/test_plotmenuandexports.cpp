@@ -31,13 +31,13 @@ public:
     // The entries of the submenu of the entry text in the shown menu.
     static QStringList submenu(QMenu* menu, const QString& text)
     {
-        QAction* entry = findEntry(menu, text);
-        return entry && entry->menu() ? itemsOf(entry->menu()) : QStringList{"<no " + text + ">"};
+        QAction* entry = findMenuEntry(menu, text);
+        return entry && entry->menu() ? menuEntries(entry->menu()) : QStringList{"<no " + text + ">"};
     }
     // Chooses the entry text of the shown menu.
     static void choose(QMenu* menu, const QString& text)
     {
-        QAction* entry = findEntry(menu, text);
+        QAction* entry = findMenuEntry(menu, text);
         ASSERT_TRUE(entry) << text.toStdString();
         menu->close();
         entry->trigger();
@@ -55,12 +55,12 @@ TEST_F(PlotMenu, WithoutRoisTheMenuStartsWithTheWorkingRegion)
     QStringList region;
     const QStringList items = contextMenuAt(at(30), [&region](QMenu* menu) {
         region = submenu(menu, "Working region");
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Working region")->icon(), "WR.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Set start")->icon(), "ToLeft.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Set end")->icon(), "ToRight.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Export spectrum as image")->icon(), "SaveAs-2.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Export spectrum as text")->icon(), "SaveAs-2.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Set spectrum background color")->icon(), "BackgroundColor.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Working region")->icon(), "WR.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Set start")->icon(), "ToLeft.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Set end")->icon(), "ToRight.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Export spectrum as image")->icon(), "SaveAs-2.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Export spectrum as text")->icon(), "SaveAs-2.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Set spectrum background color")->icon(), "BackgroundColor.png"));
     });
     EXPECT_EQ(items, mainEntries);
     EXPECT_EQ(region, (QStringList{"Set start", "Set end"}));
@@ -76,23 +76,26 @@ TEST_F(PlotMenu, TheRoiSubmenuWithAndWithoutAnRoiUnderTheMouse)
     EXPECT_EQ(rois, roiColourEntries);
 
     QStringList methods;
+    QStringList checked;
     items = contextMenuAt(at(45), [&](QMenu* menu) {
         rois = submenu(menu, "ROI");
         methods = submenu(menu, "Fitting method for ROI-2");
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Set label for ROI-2")->icon(), "Label.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Change limits for ROI-2")->icon(), "ChangeROI.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Fitting method for ROI-2")->icon(), "FitMethod.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Delete ROI-2")->icon(), "DelROis.png"));
-        EXPECT_TRUE(showsIcon(findEntry(menu, "Delete all ROIs")->icon(), "DelROis.png"));
+        checked = checkedEntries(findMenuEntry(menu, "Fitting method for ROI-2")->menu());
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Set label for ROI-2")->icon(), "Label.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Change limits for ROI-2")->icon(), "ChangeROI.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Fitting method for ROI-2")->icon(), "FitMethod.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Delete ROI-2")->icon(), "DelROis.png"));
+        EXPECT_TRUE(showsIcon(findMenuEntry(menu, "Delete all ROIs")->icon(), "DelROis.png"));
         for (const char* colour : {"Set ROI color", "Set ROI background color", "Set ROI info text color",
                                    "Set ROI info background color"})
-            EXPECT_TRUE(showsIcon(findEntry(menu, colour)->icon(), "BackgroundColor.png")) << colour;
+            EXPECT_TRUE(showsIcon(findMenuEntry(menu, colour)->icon(), "BackgroundColor.png")) << colour;
     });
     EXPECT_EQ(items, (QStringList{"ROI>", "-"} + mainEntries));
     EXPECT_EQ(rois, QStringList({"Set label for ROI-2", "Change limits for ROI-2", "Fitting method for ROI-2>", "-",
                                  "Delete ROI-2"}) +
                         roiColourEntries);
-    EXPECT_EQ(methods, (QStringList{"Bayesian Gaussian", "LM Gaussian", "LM Gaussian Extreme*", "LM Gaussian Skew"}));
+    EXPECT_EQ(methods, (QStringList{"Bayesian Gaussian", "LM Gaussian", "LM Gaussian Extreme", "LM Gaussian Skew"}));
+    EXPECT_EQ(checked, QStringList{"LM Gaussian Extreme"});
 }
 
 TEST_F(PlotMenu, OutsideTheDataAreaNoMenuShows)
@@ -145,11 +148,16 @@ TEST_F(PlotMenu, AShiftRightPressOnAnRoiShowsOnlyItsFitMethods)
     clearSpies();
     press(at(45), Qt::ShiftModifier, Qt::RightButton);
     QSignalSpy menus(plot.get(), &OstrelanalyzerSpectrumPlotWidget::updateMenusAtMW);
-    QStringList items = contextMenuAt(at(45), [](QMenu* menu) { choose(menu, "LM Gaussian"); });
+    QStringList checked;
+    QStringList items = contextMenuAt(at(45), [&checked](QMenu* menu) {
+        checked = checkedEntries(menu);
+        choose(menu, "LM Gaussian");
+    });
     EXPECT_EQ(menus.count(), 0);
     release(at(45), Qt::ShiftModifier, Qt::RightButton);
     EXPECT_EQ(items, (QStringList{"[Fitting method for ROI-2]", "-", "Bayesian Gaussian", "LM Gaussian",
-                                  "LM Gaussian Extreme*", "LM Gaussian Skew"}));
+                                  "LM Gaussian Extreme", "LM Gaussian Skew"}));
+    EXPECT_EQ(checked, QStringList{"LM Gaussian Extreme"});
     EXPECT_EQ(plot->rois[1].fitMethod, 0);
     EXPECT_EQ(reportCount(), 1);
     EXPECT_EQ(contextMenuAt(at(45)).first(), "ROI>") << "shown once";
@@ -277,6 +285,16 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Answers the next file dialog of that type by choosing the file.
+template <class Dialog>
+void chooseFile(const QString& path)
+{
+    whenModal<Dialog>([path](Dialog* dialog) {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept
+    });
+}
+
 using PlotExports = PlotMenu;
 
 TEST_F(PlotExports, TheTextFileHasOneLinePerPoint)
@@ -386,10 +404,7 @@ TEST_F(PlotExports, AnExportThatCannotBeWrittenSaysSoNamingTheFile)
 {
     makePlot();
     const QString text = homePath("no such folder/spectrum.txt");
-    whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(text);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    chooseFile<QFileDialog>(text);
     plot->exportText();
     ASSERT_EQ(TestEnvironment::messages().count(), 1);
     EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Warning);
@@ -398,10 +413,7 @@ TEST_F(PlotExports, AnExportThatCannotBeWrittenSaysSoNamingTheFile)
     EXPECT_FALSE(QFile::exists(text));
 
     const QString image = homePath("no such folder/plot.png");
-    whenModal<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
-        dialog->selectFile(image);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    chooseFile<SavePlotFileDialog>(image);
     plot->exportImage();
     ASSERT_EQ(TestEnvironment::messages().count(), 2);
     EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Warning);

@@ -493,7 +493,7 @@ TEST_F(RoiEditing, AnRoiOutsideTheDataIsLeftAloneByEveryOperation)
 
     // A context menu over it has no entries of its own.
     const QStringList rois = contextMenuAt(at(3), [](QMenu* menu) {
-        EXPECT_EQ(itemsOf(menu->actions().first()->menu()).first(), "Delete all ROIs");
+        EXPECT_EQ(menuEntries(menu->actions().first()->menu()).first(), "Delete all ROIs");
     });
     EXPECT_EQ(rois.first(), "ROI>");
 
