@@ -1,8 +1,8 @@
 #pragma once
 
+#include "analysis/plot/plotlook.h"
 #include "analysis/plot/plotnavigation.h"
 #include "analysis/plot/plotunits.h"
-#include "analysis/plot/plotlook.h"
 #include "analysis/plot/roieditor.h"
 #include "analysis/plot/roirecord.h"
 #include "analysis/plot/spectrumyrange.h"

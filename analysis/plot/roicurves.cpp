@@ -85,17 +85,15 @@ void RoiCurves::redraw(CTrazor& engine, const RoiCurveData& data, const std::vec
         rebuild(engine, data);
         return;
     }
+    const std::vector<PointRange> ranges = mergedWithin(changed, static_cast<int>(x.size()) - 1);
+    for (const PointRange& range : ranges)
+        writeRange(data, range.first, range.last);
     const bool fitShown = hasFitData(data);
-    for (const PointRange& range : mergedWithin(changed, static_cast<int>(x.size()) - 1)) {
-        const int first = range.first;
-        const int last = range.last;
-        writeRange(data, first, last);
-        putRange(engine, roiCounts, countValues, first, last);
-        putRange(engine, roiBackground, backgroundValues, first, last);
-        if (fitShown)
-            putRange(engine, fit, fitValues, first, last);
-    }
-    if (!fitShown && engine.getCurveSize(fit) > 0)
+    putRanges(engine, roiCounts, countValues, ranges);
+    putRanges(engine, roiBackground, backgroundValues, ranges);
+    if (fitShown)
+        putRanges(engine, fit, fitValues, ranges);
+    else if (engine.getCurveSize(fit) > 0)
         engine.clearCurve(fit);
     engine.clearCurve(centroids);
     drawLabels(engine, data);
@@ -108,6 +106,8 @@ bool RoiCurves::isBuiltFor(const RoiCurveData& data) const
 
 void RoiCurves::writeRange(const RoiCurveData& data, int first, int last)
 {
+    if (first > last)
+        return;
     const double below = data.units.yOfCount(-1.0);
     const auto from = static_cast<std::size_t>(first);
     const auto to = static_cast<std::size_t>(last) + 1;
@@ -131,13 +131,16 @@ void RoiCurves::writeRange(const RoiCurveData& data, int first, int last)
     }
 }
 
-void RoiCurves::putRange(CTrazor& engine, int curve, const std::vector<double>& values, int first, int last) const
+void RoiCurves::putRanges(CTrazor& engine, int curve, const std::vector<double>& values,
+                          const std::vector<PointRange>& ranges) const
 {
     const int n = static_cast<int>(x.size());
-    if (engine.getCurveSize(curve) != n)
+    if (engine.getCurveSize(curve) != n) {
         engine.setCurveData(x.data(), values.data(), n, curve);
-    else
-        engine.setCurveYData(first, values.data() + first, last - first + 1, curve);
+        return;
+    }
+    for (const PointRange& range : ranges)
+        engine.setCurveYData(range.first, values.data() + range.first, range.last - range.first + 1, curve);
 }
 
 void RoiCurves::drawLabels(CTrazor& engine, const RoiCurveData& data) const

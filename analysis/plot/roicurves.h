@@ -61,9 +61,10 @@ private:
     bool isBuiltFor(const RoiCurveData& data) const;
     // The values of the points first .. last from the ROIs that hold them.
     void writeRange(const RoiCurveData& data, int first, int last);
-    // Puts a stretch of values on a curve, the whole curve when it does not
-    // hold one value per point yet.
-    void putRange(CTrazor& engine, int curve, const std::vector<double>& values, int first, int last) const;
+    // Puts the stretches of values on a curve, the whole curve when it does
+    // not hold one value per point yet.
+    void putRanges(CTrazor& engine, int curve, const std::vector<double>& values,
+                   const std::vector<PointRange>& ranges) const;
     void drawLabels(CTrazor& engine, const RoiCurveData& data) const;
 
     std::vector<double> x;
