@@ -4,6 +4,12 @@
 #include <QFileInfo>
 #include <QSettings>
 
+namespace {
+
+const QString kBaseFolderKey = QStringLiteral("default_saving_dirs");
+
+} // namespace
+
 bool setDefaultSavingDirs(const QString& baseFolder)
 {
     QDir base(baseFolder);
@@ -11,13 +17,13 @@ bool setDefaultSavingDirs(const QString& baseFolder)
         return false;
 
     QSettings settings;
-    settings.setValue(QStringLiteral("default_saving_dirs"), baseFolder);
+    settings.setValue(kBaseFolderKey, baseFolder);
 
     bool allExist = true;
     for (const QString& name : {QStringLiteral("Devices"), QStringLiteral("Spectra")}) {
         const QString path = QDir::cleanPath(base.absoluteFilePath(name));
         if (QFileInfo(path).isDir() || base.mkdir(name))
-            settings.setValue(QStringLiteral("default_saving_dirs/") + name, path);
+            settings.setValue(kBaseFolderKey + QLatin1Char('/') + name, path);
         else
             allExist = false;
     }
@@ -29,12 +35,17 @@ QString defaultSavingFolder()
     return QDir::home().absoluteFilePath(QStringLiteral("Ostrel"));
 }
 
+QString baseSavingFolder()
+{
+    return QSettings().value(kBaseFolderKey, defaultSavingFolder()).toString();
+}
+
 QString devicesSavingFolder()
 {
-    return QSettings().value(QStringLiteral("default_saving_dirs/Devices"), defaultSavingFolder()).toString();
+    return QSettings().value(kBaseFolderKey + QStringLiteral("/Devices"), defaultSavingFolder()).toString();
 }
 
 QString spectraSavingFolder()
 {
-    return QSettings().value(QStringLiteral("default_saving_dirs/Spectra"), defaultSavingFolder()).toString();
+    return QSettings().value(kBaseFolderKey + QStringLiteral("/Spectra"), defaultSavingFolder()).toString();
 }

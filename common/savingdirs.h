@@ -15,6 +15,9 @@ bool setDefaultSavingDirs(const QString& baseFolder);
 // The folder "Ostrel" in the user's home folder: the saving folder of the
 // acquisition program, and the fallback of the two folders below.
 QString defaultSavingFolder();
+// The stored "default_saving_dirs" (the saving folder as last stored), falling
+// back to defaultSavingFolder() when absent.
+QString baseSavingFolder();
 // The stored "default_saving_dirs/Devices" (device settings files) and
 // "default_saving_dirs/Spectra" (spectra files), each falling back to
 // defaultSavingFolder() when absent.
