@@ -118,13 +118,14 @@ void OstrelSpectrumPlotWidget::refreshTitleAndCurve()
 
 void OstrelSpectrumPlotWidget::refreshCurve()
 {
-    trazorEngine->clearCurve(spectrumCurve);
+    // setCurveData replaces every point; a curve of the same length takes
+    // the new points in one pass.
     const double first = counts.firstStep();
-    for (int i = 0; i < SpectrumDataWindow::length; ++i) {
-        const double c = counts.at(i);
+    counts.forEach([this, first](int i, quint32 count) {
+        const double c = count;
         curveX[static_cast<size_t>(i)] = xMode == 1 ? (first + i) * dwellTime : first + i;
         curveY[static_cast<size_t>(i)] = yMode == 1 ? c * slope + intercept : c;
-    }
+    });
     trazorEngine->setCurveData(curveX.data(), curveY.data(), SpectrumDataWindow::length, spectrumCurve);
     if (followData)
         applyViewRange();

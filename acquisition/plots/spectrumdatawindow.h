@@ -31,6 +31,16 @@ public:
     int firstStep() const { return lastStep_ >= length ? lastStep_ - (length - 1) : 0; }
     // The count at a window position 0 .. length - 1.
     quint32 at(int position) const { return slots_[static_cast<size_t>(slotOf(qint64(firstStep()) + position))]; }
+    // Calls f(position, count) for the positions 0 .. length - 1 in order.
+    template <typename F>
+    void forEach(F&& f) const
+    {
+        int slot = slotOf(firstStep());
+        for (int position = 0; position < length; ++position) {
+            f(position, slots_[static_cast<size_t>(slot)]);
+            slot = slot + 1 < length ? slot + 1 : 0;
+        }
+    }
 
 private:
     static int slotOf(qint64 step) { return static_cast<int>(step % length); }

@@ -1,5 +1,8 @@
-// Times the plotting engine's drawing at 800 x 600 against a plain
-// QPainter::drawPolyline of the same points, and prints the figures.
+// Times the plotting engine at 800 x 600 and prints the figures beside the
+// plain way: its drawing against a QPainter::drawPolyline of the same
+// points, handing it new data (setCurveData) against a plain copy of the two
+// arrays, and a full render with new data against that copy plus the plain
+// polyline.
 #include "ctrazor.h"
 
 #include <QApplication>
@@ -8,9 +11,11 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,18 +24,22 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kSpectrumCurve = 4;
 
-// Mean milliseconds of one run, over enough runs to take about half a second.
+// Milliseconds of one run: the median over enough runs to take about half a
+// second (the machine may be shared; a few disturbed runs do not move it).
 double millisecondsPerRun(const std::function<void()>& run)
 {
     run(); // warm up caches and allocations
+    std::vector<double> times;
+    QElapsedTimer total;
+    total.start();
     QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
-    while (runs < 5 || (timer.nsecsElapsed() < 500'000'000LL && runs < 100000)) {
+    while (times.size() < 5 || (total.nsecsElapsed() < 500'000'000LL && times.size() < 100000)) {
+        timer.start();
         run();
-        ++runs;
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return timer.nsecsElapsed() / 1e6 / runs;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // A noisy spectrum with a peak: counts that jump from point to point, the
@@ -71,6 +80,58 @@ double fullDraw(CTrazor& plot, QImage& target)
     QPainter painter(&target);
     return millisecondsPerRun([&] {
         plot.replot();
+        plot.myDraw(&painter, kWidth, kHeight, true);
+    });
+}
+
+// Milliseconds of setCurveData with arrays that change every time (the
+// same length, as with a live curve), against a plain copy of both arrays
+// into vectors kept from the last run.
+struct DataHandOver {
+    double plainCopy = 0.0;
+    double copied = 0.0;
+    double movedIn = 0.0;
+};
+
+DataHandOver handOverMilliseconds(CTrazor& plot, std::vector<double>& x, std::vector<double>& y)
+{
+    DataHandOver result;
+    std::vector<double> copyX(x.size());
+    std::vector<double> copyY(y.size());
+    result.plainCopy = millisecondsPerRun([&] {
+        y[0] += 1.0;
+        std::copy(x.begin(), x.end(), copyX.begin());
+        std::copy(y.begin(), y.end(), copyY.begin());
+    });
+    result.copied = millisecondsPerRun([&] {
+        y[0] += 1.0;
+        plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
+    });
+    // A caller that builds its arrays anyway hands them over; the building
+    // (here a copy) is not timed.
+    std::vector<double> times;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer timer;
+    while (times.size() < 5 || (total.nsecsElapsed() < 1'000'000'000LL && times.size() < 100000)) {
+        std::vector<double> ownX(x);
+        std::vector<double> ownY(y);
+        timer.start();
+        plot.setCurveData(std::move(ownX), std::move(ownY), kSpectrumCurve);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    result.movedIn = times[times.size() / 2];
+    return result;
+}
+
+// Milliseconds of new data and a draw, the way a plot shows a new spectrum.
+double renderWithNewData(CTrazor& plot, std::vector<double>& x, std::vector<double>& y, QImage& target)
+{
+    QPainter painter(&target);
+    return millisecondsPerRun([&] {
+        y[0] += 1.0;
+        plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
         plot.myDraw(&painter, kWidth, kHeight, true);
     });
 }
@@ -121,6 +182,19 @@ int main(int argc, char** argv)
                 plot.myDraw(&painter, kWidth, kHeight, true);
             });
             std::printf("%-34s %10.3f %16s %8s\n", "overlay-only repaint, 8192 points", overlay, "-", "-");
+        }
+        if (n == 1000000) {
+            const DataHandOver handOver = handOverMilliseconds(plot, x, y);
+            const double render = renderWithNewData(plot, x, y, target);
+            std::printf("\nHanding over %d points (milliseconds)\n\n", n);
+            std::printf("%-34s %10s %16s %8s\n", "case", "CTrazor", "plain way", "ratio");
+            std::printf("%-34s %10.3f %16.3f %7.2fx\n", "setCurveData (copy)", handOver.copied,
+                        handOver.plainCopy, handOver.copied / handOver.plainCopy);
+            std::printf("%-34s %10.3f %16.3f %7.2fx\n", "setCurveData (vectors moved in)", handOver.movedIn,
+                        handOver.plainCopy, handOver.movedIn / handOver.plainCopy);
+            std::printf("%-34s %10.3f %16.3f %7.2fx\n", "full render with new data", render,
+                        handOver.plainCopy + plain, render / (handOver.plainCopy + plain));
+            std::printf("(plain way: a copy of the two arrays; for the render, the copy and the plain polyline)\n");
         }
     }
     return 0;

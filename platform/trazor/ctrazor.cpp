@@ -4,12 +4,15 @@
 #include "trazorlabels.h"
 #include "trazorlayers.h"
 #include "trazorlayout.h"
+#include "trazortext.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 using trazor::Curve;
 using trazor::GraphState;
@@ -31,7 +34,9 @@ int toPixel(double pixel)
 
 } // namespace
 
-CTrazor::CTrazor() : graph_(std::make_unique<GraphState>()), screenLayout_(std::make_unique<PlotLayout>())
+CTrazor::CTrazor()
+    : graph_(std::make_unique<GraphState>()), screenLayout_(std::make_unique<PlotLayout>()),
+      text_(std::make_unique<trazor::TextCache>()), staticKey_(std::make_unique<trazor::StaticLayerKey>())
 {
     setLayoutSize(kInitialLayoutSize.width(), kInitialLayoutSize.height());
 }
@@ -45,42 +50,97 @@ void CTrazor::invalidate()
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// Makes the image of that size, format and ratio, keeping its memory when it
+// already is one.
+void prepareImage(QImage& image, const QSize& pixels, QImage::Format format, qreal ratio)
+{
+    if (image.size() != pixels || image.format() != format)
+        image = QImage(pixels, format);
+    image.setDevicePixelRatio(ratio);
+}
+
+} // namespace
+
 void CTrazor::myDraw(QPainter* painter, int width, int height, bool useCache, int)
 {
     if (!painter || width <= 0 || height <= 0)
         return;
     const qreal ratio = painter->device()->devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)));
-    const bool reuse = useCache && notNew_ && cacheValid_ && cache_.size() == pixels
-                       && cache_.devicePixelRatioF() == ratio && screenLayout_->size == QSize(width, height);
+    const QSize size(width, height);
+    const bool overlayOnly = notNew_;
     notNew_ = false;
-    if (!reuse) {
-        // An opaque background caches as RGB32, which blits as a plain copy.
-        const bool opaque = trazor::drawable(graph_->backgroundTop).alpha() == 255
-                            && trazor::drawable(graph_->backgroundBottom).alpha() == 255;
-        const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-        if (cache_.size() != pixels || cache_.format() != format)
-            cache_ = QImage(pixels, format);
-        cache_.setDevicePixelRatio(ratio);
-        if (!opaque)
-            cache_.fill(Qt::transparent);
-        *screenLayout_ = trazor::computeLayout(*graph_, QSize(width, height), QFontMetricsF(graph_->font(), &cache_));
-        QPainter cachePainter(&cache_);
-        trazor::paintCachedLayer(cachePainter, *graph_, *screenLayout_);
+    const bool layersCurrent = useCache && overlayOnly && cacheValid_ && staticLayer_.size() == pixels
+                               && staticLayer_.devicePixelRatioF() == ratio && screenLayout_->size == size;
+    if (layersCurrent) {
+        if (!imageReady_)
+            renderCache();
+        painter->drawImage(QPointF(0.0, 0.0), cache_);
+    } else if (useCache && painter->device()->devType() == QInternal::Widget && trazor::directPixels(*painter).image) {
+        // A full repaint of a widget whose pixels can be written directly:
+        // the static layer goes onto it and the data layer is drawn over it
+        // there, so the pixels are copied once. The image of both is made
+        // when an overlay-only repaint first asks for it.
+        prepareStaticLayer(pixels, ratio, size, true);
+        painter->drawImage(QPointF(0.0, 0.0), staticLayer_);
+        trazor::paintDataLayer(*painter, *graph_, *screenLayout_, *text_);
         cacheValid_ = true;
+        imageReady_ = false;
+    } else {
+        prepareStaticLayer(pixels, ratio, size, useCache);
+        renderCache();
+        painter->drawImage(QPointF(0.0, 0.0), cache_);
     }
-    painter->drawImage(QPointF(0.0, 0.0), cache_);
-    trazor::paintOverlay(*painter, *graph_, *screenLayout_);
+    trazor::paintOverlay(*painter, *graph_, *screenLayout_, *text_);
+}
+
+void CTrazor::prepareStaticLayer(const QSize& pixels, qreal ratio, const QSize& size, bool reuseStatic)
+{
+    // An opaque background caches as RGB32, which blits as a plain copy.
+    const bool opaque = trazor::drawable(graph_->backgroundTop).alpha() == 255
+                        && trazor::drawable(graph_->backgroundBottom).alpha() == 255;
+    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const bool staticFits = staticValid_ && staticLayer_.size() == pixels && staticLayer_.format() == format
+                            && staticLayer_.devicePixelRatioF() == ratio;
+    if (!staticFits) {
+        prepareImage(staticLayer_, pixels, format, ratio);
+        staticValid_ = false;
+    }
+    text_->use(graph_->font(), &staticLayer_);
+    *screenLayout_ = trazor::computeLayout(*graph_, size, *text_);
+    const trazor::StaticLayerKey key = trazor::staticLayerKey(*graph_, *screenLayout_);
+    if (reuseStatic && staticValid_ && key == *staticKey_)
+        return;
+    if (!opaque)
+        staticLayer_.fill(Qt::transparent);
+    QPainter staticPainter(&staticLayer_);
+    trazor::paintStaticLayer(staticPainter, *graph_, *screenLayout_, *text_);
+    *staticKey_ = key;
+    staticValid_ = true;
+}
+
+void CTrazor::renderCache()
+{
+    prepareImage(cache_, staticLayer_.size(), staticLayer_.format(), staticLayer_.devicePixelRatioF());
+    // Both images have one size and format: the copy is one block.
+    std::memcpy(cache_.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
+    QPainter cachePainter(&cache_);
+    trazor::paintDataLayer(cachePainter, *graph_, *screenLayout_, *text_);
+    cacheValid_ = true;
+    imageReady_ = true;
 }
 
 void CTrazor::draw(QPainter* painter, int width, int height, int)
 {
     if (!painter || width <= 0 || height <= 0)
         return;
-    const PlotLayout layout =
-        trazor::computeLayout(*graph_, QSize(width, height), QFontMetricsF(graph_->font(), painter->device()));
-    trazor::paintCachedLayer(*painter, *graph_, layout);
-    trazor::paintOverlay(*painter, *graph_, layout);
+    text_->use(graph_->font(), painter->device());
+    const PlotLayout layout = trazor::computeLayout(*graph_, QSize(width, height), *text_);
+    trazor::paintStaticLayer(*painter, *graph_, layout, *text_);
+    trazor::paintDataLayer(*painter, *graph_, layout, *text_);
+    trazor::paintOverlay(*painter, *graph_, layout, *text_);
     // A plot that paints its widget with draw() (no cache) hit-tests on it.
     if (painter->device()->devType() == QInternal::Widget)
         *screenLayout_ = layout;
@@ -98,8 +158,11 @@ void CTrazor::replot(int)
 
 void CTrazor::setLayoutSize(int width, int height, int)
 {
-    *screenLayout_ = trazor::computeLayout(*graph_, QSize(std::max(0, width), std::max(0, height)),
-                                           QFontMetricsF(graph_->font()));
+    // Measured for the screen with a cache of its own, so that the one of
+    // the drawn images keeps its texts.
+    trazor::TextCache screenText;
+    screenText.use(graph_->font(), nullptr);
+    *screenLayout_ = trazor::computeLayout(*graph_, QSize(std::max(0, width), std::max(0, height)), screenText);
     invalidate();
 }
 
@@ -171,6 +234,13 @@ int CTrazor::getCurveSize(int curve, int) const
 void CTrazor::setCurveData(const double* x, const double* y, int n, int curve, int)
 {
     graph_->curveToChange(curve).assign(x, y, n);
+    if (curve != graph_->roiMarkerCurve)
+        invalidate();
+}
+
+void CTrazor::setCurveData(std::vector<double> x, std::vector<double> y, int curve, int)
+{
+    graph_->curveToChange(curve).assign(std::move(x), std::move(y));
     if (curve != graph_->roiMarkerCurve)
         invalidate();
 }
@@ -913,8 +983,9 @@ void CTrazor::dataArea(int* left, int* top, int* width, int* height, int) const
 
 double CTrazor::inLabel(int x, int y, int) const
 {
-    const QVector<trazor::LabelBox> boxes =
-        trazor::pointLabelBoxes(*graph_, *screenLayout_, QFontMetricsF(graph_->font()));
+    trazor::TextCache screenText;
+    screenText.use(graph_->font(), nullptr);
+    const QVector<trazor::LabelBox> boxes = trazor::pointLabelBoxes(*graph_, *screenLayout_, screenText);
     for (auto it = boxes.crbegin(); it != boxes.crend(); ++it) {
         if (it->rect.contains(QPointF(x, y)))
             return it->anchorX;

@@ -1,7 +1,11 @@
 #include "trazorcurve.h"
 
+#include "trazorscan.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace trazor {
 
@@ -18,6 +22,32 @@ void Extent::include(double v)
     high = std::max(high, v);
 }
 
+namespace {
+
+Extent extentFrom(double low, double high)
+{
+    Extent extent;
+    extent.include(low);
+    extent.include(high);
+    return extent;
+}
+
+} // namespace
+
+Extent extentOf(const double* values, int n)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    widenBy(values, n, low, high);
+    if (std::isfinite(low) && std::isfinite(high))
+        return extentFrom(low, high);
+    // An infinity among the values: only the finite ones count.
+    Extent extent;
+    for (int i = 0; i < n; ++i)
+        extent.include(values[i]);
+    return extent;
+}
+
 void Curve::clear()
 {
     xs_.clear();
@@ -30,24 +60,51 @@ void Curve::clear()
 
 void Curve::assign(const double* x, const double* y, int n)
 {
-    clear();
-    if (!x || !y || n <= 0)
+    if (!x || !y || n <= 0) {
+        clear();
         return;
+    }
+    const auto size = static_cast<size_t>(n);
+    if (xs_.size() == size && ys_.size() == size) {
+        // Same length as before (a live curve): the copy is the scan.
+        summarise(scanPoints(x, y, n, xs_.data(), ys_.data()));
+        return;
+    }
     xs_.assign(x, x + n);
     ys_.assign(y, y + n);
-    for (int i = 0; i < n; ++i) {
-        xExtent_.include(x[i]);
-        yExtent_.include(y[i]);
-        if (i > 0 && !(x[i] >= x[i - 1]))
-            ascending_ = false;
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
-            finite_ = false;
+    summarise(scanPoints(xs_.data(), ys_.data(), n));
+}
+
+void Curve::assign(std::vector<double>&& x, std::vector<double>&& y)
+{
+    const size_t n = std::min(x.size(), y.size());
+    xs_ = std::move(x);
+    ys_ = std::move(y);
+    xs_.resize(n);
+    ys_.resize(n);
+    summarise(scanPoints(xs_.data(), ys_.data(), size()));
+}
+
+void Curve::summarise(const PointSummary& summary)
+{
+    const int n = size();
+    ascending_ = summary.ascending;
+    finite_ = n == 0 || summary.finite();
+    if (n == 0) {
+        xExtent_ = Extent();
+        yExtent_ = Extent();
+    } else if (finite_) {
+        xExtent_ = extentFrom(summary.xLow, summary.xHigh);
+        yExtent_ = extentFrom(summary.yLow, summary.yHigh);
+    } else {
+        xExtent_ = extentOf(xs_.data(), n);
+        yExtent_ = extentOf(ys_.data(), n);
     }
 }
 
 void Curve::append(double x, double y)
 {
-    if (!xs_.empty() && !(x >= xs_.back()))
+    if (std::isnan(x) || (!xs_.empty() && !(x >= xs_.back())))
         ascending_ = false;
     if (!std::isfinite(x) || !std::isfinite(y))
         finite_ = false;
@@ -109,10 +166,9 @@ Extent Curve::yExtentIn(double x0, double x1) const
         }
         return extent;
     }
+    const int first = lowerBound(from);
     const int end = upperBound(to);
-    for (int i = lowerBound(from); i < end; ++i)
-        extent.include(y(i));
-    return extent;
+    return first < end ? extentOf(ys_.data() + first, end - first) : extent;
 }
 
 } // namespace trazor
