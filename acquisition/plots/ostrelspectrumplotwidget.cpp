@@ -30,14 +30,20 @@ QSize OstrelSpectrumPlotWidget::sizeHint() const
 
 // ------------------------------------------------------------------- data
 
+void OstrelSpectrumPlotWidget::addDataPoint(quint32 step, uint count)
+{
+    pending.set(step, count);
+    if (!counts.add(step, count))
+        return; // a step below the window is only kept for the file
+    requestRefresh();
+}
+
 void OstrelSpectrumPlotWidget::addDataPoint(int index, uint count)
 {
-    if (index >= 0) {
-        pending.set(index, count);
-        if (!counts.add(index, count))
-            return; // a step below the window is only kept for the file
-    }
-    requestRefresh();
+    if (index >= 0)
+        addDataPoint(static_cast<quint32>(index), count);
+    else
+        requestRefresh();
 }
 
 void OstrelSpectrumPlotWidget::clearSpectrum()
