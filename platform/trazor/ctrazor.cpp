@@ -993,6 +993,38 @@ double CTrazor::inLabel(int x, int y, int) const
     return -1.0;
 }
 
+namespace {
+
+// The point of the curve nearest to the pixel (x, y) among those inside the
+// data area (half a pixel around it), when it is nearer than *best; then
+// *best and *index are updated.
+void nearerPointOf(const Curve& c, int x, int y, const QRect& rect, const trazor::AxisMapping& xm,
+                   const trazor::AxisMapping& ym, double* best, int* index)
+{
+    int from = 0;
+    int to = c.size();
+    if (c.isAscending()) {
+        const double a = xm.toValue(rect.left() - 0.5);
+        const double b = xm.toValue(rect.right() + 0.5);
+        from = c.lowerBound(std::min(a, b));
+        to = c.upperBound(std::max(a, b));
+    }
+    for (int i = from; i < to; ++i) {
+        const double px = xm.toPixel(c.x(i));
+        const double py = ym.toPixel(c.y(i));
+        if (!(py >= rect.top() - 0.5 && py <= rect.bottom() + 0.5 && px >= rect.left() - 0.5
+              && px <= rect.right() + 0.5))
+            continue;
+        const double d = std::hypot(px - x, py - y);
+        if (d < *best) {
+            *best = d;
+            *index = i;
+        }
+    }
+}
+
+} // namespace
+
 bool CTrazor::locateDataPoint(int x, int y, int* graph, int* curve, int* index, double* dx, double* dy,
                               double* distance) const
 {
@@ -1005,41 +1037,39 @@ bool CTrazor::locateDataPoint(int x, int y, int* graph, int* curve, int* index, 
     for (const auto& [id, c] : graph_->curves) {
         if (!graph_->isShown(id, c))
             continue;
-        int from = 0;
-        int to = c.size();
-        if (c.isAscending()) {
-            const double a = xm.toValue(rect.left() - 0.5);
-            const double b = xm.toValue(rect.right() + 0.5);
-            from = c.lowerBound(std::min(a, b));
-            to = c.upperBound(std::max(a, b));
-        }
-        for (int i = from; i < to; ++i) {
-            const double px = xm.toPixel(c.x(i));
-            const double py = ym.toPixel(c.y(i));
-            if (!(py >= rect.top() - 0.5 && py <= rect.bottom() + 0.5 && px >= rect.left() - 0.5
-                  && px <= rect.right() + 0.5))
-                continue;
-            const double d = std::hypot(px - x, py - y);
-            if (d < best) {
-                best = d;
-                bestCurve = id;
-                bestIndex = i;
-            }
-        }
+        const double before = best;
+        nearerPointOf(c, x, y, rect, xm, ym, &best, &bestIndex);
+        if (best < before)
+            bestCurve = id;
     }
     if (bestCurve < 0)
         return false;
-    const Curve& found = *graph_->curve(bestCurve);
     if (graph)
         *graph = 0;
     if (curve)
         *curve = bestCurve;
+    return locateCurvePoint(x, y, bestCurve, index, dx, dy, distance);
+}
+
+bool CTrazor::locateCurvePoint(int x, int y, int curve, int* index, double* dx, double* dy, double* distance,
+                               int) const
+{
+    const Curve* c = graph_->curve(curve);
+    if (!c || !graph_->isShown(curve, *c))
+        return false;
+    const QRect& rect = screenLayout_->dataRect;
+    double best = std::numeric_limits<double>::infinity();
+    int bestIndex = -1;
+    nearerPointOf(*c, x, y, rect, trazor::xMapping(*graph_, rect), trazor::yMapping(*graph_, rect), &best,
+                  &bestIndex);
+    if (bestIndex < 0)
+        return false;
     if (index)
         *index = bestIndex;
     if (dx)
-        *dx = found.x(bestIndex);
+        *dx = c->x(bestIndex);
     if (dy)
-        *dy = found.y(bestIndex);
+        *dy = c->y(bestIndex);
     if (distance)
         *distance = best;
     return true;

@@ -271,6 +271,10 @@ public:
     // in pixels. False when no curve has a point.
     bool locateDataPoint(int x, int y, int* graph, int* curve, int* index, double* dx, double* dy,
                          double* distance) const;
+    // The same for the points of one curve only (false when it is hidden or
+    // shows no point), whatever other curves lie nearer.
+    bool locateCurvePoint(int x, int y, int curve, int* index, double* dx, double* dy, double* distance,
+                          int g = 0) const;
     // The point of the curve under a vertical cursor at pixel column px (the
     // tracer's rule), with the pixel rows the cursor spans from the point
     // down to the bottom of the data area.
