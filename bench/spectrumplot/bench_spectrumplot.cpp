@@ -23,7 +23,9 @@ namespace {
 
 constexpr int plotCount = 6;
 constexpr int pointsPerTick = 512;
-constexpr int ticks = 100;
+constexpr int ticks = 200;
+// Rebuilding once per step takes about a hundred times longer.
+constexpr int perStepTicks = 20;
 constexpr int zeroSteps = 1728000;
 
 // Counts the paint events of the plots it watches.
@@ -152,9 +154,9 @@ int main(int argc, char** argv)
     unit.paintCounter.paints = 0;
     const double batchPaint = tickMilliseconds(unit, false, true, ticks);
     const double paintsPerTick = static_cast<double>(unit.paintCounter.paints) / ticks;
-    const double perStepPaint = tickMilliseconds(unit, true, true, ticks / 4);
+    const double perStepPaint = tickMilliseconds(unit, true, true, perStepTicks);
     const double batchOnly = tickMilliseconds(unit, false, false, ticks);
-    const double perStepOnly = tickMilliseconds(unit, true, false, ticks / 4);
+    const double perStepOnly = tickMilliseconds(unit, true, false, perStepTicks);
     unit.paintPending(); // the repaints the ticks without painting asked for
 
     std::printf("One status tick: %d steps into each of %d plots (400 x 350) past step 8192\n", pointsPerTick,

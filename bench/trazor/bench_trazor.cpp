@@ -93,36 +93,45 @@ struct DataHandOver {
     double movedIn = 0.0;
 };
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 DataHandOver handOverMilliseconds(CTrazor& plot, std::vector<double>& x, std::vector<double>& y)
 {
-    DataHandOver result;
+    // The three ways take turns, so that a change of the machine's load
+    // falls on all of them alike.
     std::vector<double> copyX(x.size());
     std::vector<double> copyY(y.size());
-    result.plainCopy = millisecondsPerRun([&] {
-        y[0] += 1.0;
-        std::copy(x.begin(), x.end(), copyX.begin());
-        std::copy(y.begin(), y.end(), copyY.begin());
-    });
-    result.copied = millisecondsPerRun([&] {
-        y[0] += 1.0;
-        plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
-    });
-    // A caller that builds its arrays anyway hands them over; the building
-    // (here a copy) is not timed.
-    std::vector<double> times;
+    std::vector<double> plain;
+    std::vector<double> copied;
+    std::vector<double> movedIn;
     QElapsedTimer total;
     total.start();
     QElapsedTimer timer;
-    while (times.size() < 5 || (total.nsecsElapsed() < 1'000'000'000LL && times.size() < 100000)) {
+    while (plain.size() < 5 || (total.nsecsElapsed() < 1'500'000'000LL && plain.size() < 100000)) {
+        y[0] += 1.0;
+        timer.start();
+        std::copy(x.begin(), x.end(), copyX.begin());
+        std::copy(y.begin(), y.end(), copyY.begin());
+        plain.push_back(timer.nsecsElapsed() / 1e6);
+
+        y[0] += 1.0;
+        timer.start();
+        plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
+        copied.push_back(timer.nsecsElapsed() / 1e6);
+
+        // A caller that builds its arrays anyway hands them over; the
+        // building (here a copy) is not timed.
         std::vector<double> ownX(x);
         std::vector<double> ownY(y);
         timer.start();
         plot.setCurveData(std::move(ownX), std::move(ownY), kSpectrumCurve);
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        movedIn.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    result.movedIn = times[times.size() / 2];
-    return result;
+    return DataHandOver{median(plain), median(copied), median(movedIn)};
 }
 
 // Milliseconds of new data and a draw, the way a plot shows a new spectrum.
