@@ -30,9 +30,9 @@ QImage onScreen(CTrazor& plot, bool useCache = true, QSize size = kScreen)
     return image;
 }
 
-QImage exported(CTrazor& plot, QSize size)
+QImage exported(CTrazor& plot, QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, format);
     image.fill(Qt::white);
     QPainter painter(&image);
     plot.draw(&painter, size.width(), size.height());
@@ -131,15 +131,6 @@ QImage shownOnScreen(QWidget& widget)
     return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QImage exportedAsRgb(CTrazor& plot, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    plot.draw(&painter, size.width(), size.height());
-    return image;
-}
-
 // A full repaint of a widget draws the curves straight onto it; the image
 // for overlay-only repaints is made afterwards. Both show the export's pixels.
 TEST(Drawing, AWidgetShowsTheSamePlotAsAnExport)
@@ -151,18 +142,18 @@ TEST(Drawing, AWidgetShowsTheSamePlotAsAnExport)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     widget.plot.updateTracer(300);
     widget.update();
-    EXPECT_TRUE(shownOnScreen(widget) == exportedAsRgb(widget.plot, kScreen));
+    EXPECT_TRUE(shownOnScreen(widget) == exported(widget.plot, kScreen, QImage::Format_RGB32));
     EXPECT_TRUE(widget.plot.isCacheValid());
 
     widget.plot.updateTracer(500);
     widget.plot.setIsNotNew();
     widget.update();
-    EXPECT_TRUE(shownOnScreen(widget) == exportedAsRgb(widget.plot, kScreen));
+    EXPECT_TRUE(shownOnScreen(widget) == exported(widget.plot, kScreen, QImage::Format_RGB32));
 
     widget.plot.addCurveData(2000.0, 55.0, kSpectrum);
     EXPECT_FALSE(widget.plot.isCacheValid());
     widget.update();
-    EXPECT_TRUE(shownOnScreen(widget) == exportedAsRgb(widget.plot, kScreen));
+    EXPECT_TRUE(shownOnScreen(widget) == exported(widget.plot, kScreen, QImage::Format_RGB32));
 }
 
 TEST(Drawing, AnExportShowsTheSamePlotAsTheScreen)
