@@ -1,16 +1,17 @@
 #include "ctrazor.h"
 
 #include "trazorgraph.h"
+#include "trazorhittest.h"
 #include "trazorlabels.h"
 #include "trazorlayers.h"
 #include "trazorlayout.h"
+#include "trazorplotcache.h"
 #include "trazortext.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -23,20 +24,12 @@ namespace {
 // Layout of a plot that was never drawn, so conversions work before the
 // first paint.
 const QSize kInitialLayoutSize(400, 300);
-constexpr double kFarPixel = 1e9;
-
-int toPixel(double pixel)
-{
-    if (std::isnan(pixel))
-        return static_cast<int>(-kFarPixel);
-    return static_cast<int>(std::lround(std::clamp(pixel, -kFarPixel, kFarPixel)));
-}
 
 } // namespace
 
 CTrazor::CTrazor()
     : graph_(std::make_unique<GraphState>()), screenLayout_(std::make_unique<PlotLayout>()),
-      text_(std::make_unique<trazor::TextCache>()), staticKey_(std::make_unique<trazor::StaticLayerKey>())
+      cache_(std::make_unique<trazor::PlotCache>())
 {
     setLayoutSize(kInitialLayoutSize.width(), kInitialLayoutSize.height());
 }
@@ -45,102 +38,23 @@ CTrazor::~CTrazor() = default;
 
 void CTrazor::invalidate()
 {
-    cacheValid_ = false;
+    cache_->invalidate();
 }
 
 // ---------------------------------------------------------------- drawing
-
-namespace {
-
-// Makes the image of that size, format and ratio, keeping its memory when it
-// already is one.
-void prepareImage(QImage& image, const QSize& pixels, QImage::Format format, qreal ratio)
-{
-    if (image.size() != pixels || image.format() != format)
-        image = QImage(pixels, format);
-    image.setDevicePixelRatio(ratio);
-}
-
-} // namespace
 
 void CTrazor::myDraw(QPainter* painter, int width, int height, bool useCache, int)
 {
     if (!painter || width <= 0 || height <= 0)
         return;
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)));
-    const QSize size(width, height);
-    const bool overlayOnly = notNew_;
-    notNew_ = false;
-    const bool layersCurrent = useCache && overlayOnly && cacheValid_ && staticLayer_.size() == pixels
-                               && staticLayer_.devicePixelRatioF() == ratio && screenLayout_->size == size;
-    if (layersCurrent) {
-        if (!imageReady_)
-            renderCache();
-        painter->drawImage(QPointF(0.0, 0.0), cache_);
-    } else if (useCache && painter->device()->devType() == QInternal::Widget && trazor::directPixels(*painter).image) {
-        // A full repaint of a widget whose pixels can be written directly:
-        // the static layer goes onto it and the data layer is drawn over it
-        // there, so the pixels are copied once. The image of both is made
-        // when an overlay-only repaint first asks for it.
-        prepareStaticLayer(pixels, ratio, size, true);
-        painter->drawImage(QPointF(0.0, 0.0), staticLayer_);
-        trazor::paintDataLayer(*painter, *graph_, *screenLayout_, *text_);
-        cacheValid_ = true;
-        imageReady_ = false;
-    } else {
-        prepareStaticLayer(pixels, ratio, size, useCache);
-        renderCache();
-        painter->drawImage(QPointF(0.0, 0.0), cache_);
-    }
-    trazor::paintOverlay(*painter, *graph_, *screenLayout_, *text_);
-}
-
-void CTrazor::prepareStaticLayer(const QSize& pixels, qreal ratio, const QSize& size, bool reuseStatic)
-{
-    // An opaque background caches as RGB32, which blits as a plain copy.
-    const bool opaque = trazor::drawable(graph_->backgroundTop).alpha() == 255
-                        && trazor::drawable(graph_->backgroundBottom).alpha() == 255;
-    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    const bool staticFits = staticValid_ && staticLayer_.size() == pixels && staticLayer_.format() == format
-                            && staticLayer_.devicePixelRatioF() == ratio;
-    if (!staticFits) {
-        prepareImage(staticLayer_, pixels, format, ratio);
-        staticValid_ = false;
-    }
-    text_->use(graph_->font(), &staticLayer_);
-    *screenLayout_ = trazor::computeLayout(*graph_, size, *text_);
-    const trazor::StaticLayerKey key = trazor::staticLayerKey(*graph_, *screenLayout_);
-    if (reuseStatic && staticValid_ && key == *staticKey_)
-        return;
-    if (!opaque)
-        staticLayer_.fill(Qt::transparent);
-    QPainter staticPainter(&staticLayer_);
-    trazor::paintStaticLayer(staticPainter, *graph_, *screenLayout_, *text_);
-    *staticKey_ = key;
-    staticValid_ = true;
-}
-
-void CTrazor::renderCache()
-{
-    prepareImage(cache_, staticLayer_.size(), staticLayer_.format(), staticLayer_.devicePixelRatioF());
-    // Both images have one size and format: the copy is one block.
-    std::memcpy(cache_.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
-    QPainter cachePainter(&cache_);
-    trazor::paintDataLayer(cachePainter, *graph_, *screenLayout_, *text_);
-    cacheValid_ = true;
-    imageReady_ = true;
+    cache_->draw(*painter, *graph_, QSize(width, height), useCache, *screenLayout_);
 }
 
 void CTrazor::draw(QPainter* painter, int width, int height, int)
 {
     if (!painter || width <= 0 || height <= 0)
         return;
-    text_->use(graph_->font(), painter->device());
-    const PlotLayout layout = trazor::computeLayout(*graph_, QSize(width, height), *text_);
-    trazor::paintStaticLayer(*painter, *graph_, layout, *text_);
-    trazor::paintDataLayer(*painter, *graph_, layout, *text_);
-    trazor::paintOverlay(*painter, *graph_, layout, *text_);
+    const PlotLayout layout = cache_->drawAfresh(*painter, *graph_, QSize(width, height));
     // A plot that paints its widget with draw() (no cache) hit-tests on it.
     if (painter->device()->devType() == QInternal::Widget)
         *screenLayout_ = layout;
@@ -148,7 +62,7 @@ void CTrazor::draw(QPainter* painter, int width, int height, int)
 
 void CTrazor::setIsNotNew(int)
 {
-    notNew_ = true;
+    cache_->setNotNew();
 }
 
 void CTrazor::replot(int)
@@ -168,41 +82,11 @@ void CTrazor::setLayoutSize(int width, int height, int)
 
 bool CTrazor::isCacheValid(int) const
 {
-    return cacheValid_;
+    return cache_->isValid();
 }
 
 // ----------------------------------------------------------------- curves
 
-namespace {
-
-// Index of the first point whose pixel column is at or right of px, else the
-// last point. The curve must not be empty.
-int firstPointAtOrRightOf(const Curve& curve, int px, const trazor::AxisMapping& xMapping)
-{
-    const auto pixelOf = [&xMapping](double x) { return toPixel(xMapping.toPixel(x)); };
-    const int n = curve.size();
-    int found = n;
-    if (curve.isAscending() && pixelOf(curve.x(0)) <= pixelOf(curve.x(n - 1))) {
-        int low = 0;
-        int high = n;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (pixelOf(curve.x(middle)) >= px)
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        found = low;
-    } else {
-        for (int i = 0; i < n && found == n; ++i) {
-            if (pixelOf(curve.x(i)) >= px)
-                found = i;
-        }
-    }
-    return found < n ? found : n - 1;
-}
-
-} // namespace
 
 void CTrazor::clearCurve(int curve, int)
 {
@@ -846,7 +730,7 @@ double CTrazor::updateTracer(int px, int tracer, int)
     const Curve* curve = it == graph_->tracers.end() ? nullptr : graph_->curve(it->second.curve);
     if (!curve || curve->isEmpty())
         return WC2DCx(px);
-    const int point = firstPointAtOrRightOf(*curve, px, trazor::xMapping(*graph_, screenLayout_->dataRect));
+    const int point = trazor::firstPointAtOrRightOf(*curve, px, trazor::xMapping(*graph_, screenLayout_->dataRect));
     it->second.x = curve->x(point);
     return it->second.x;
 }
@@ -911,12 +795,12 @@ double CTrazor::WC2DCy(double py, int) const
 
 int CTrazor::DC2WCx(double x, int) const
 {
-    return toPixel(trazor::xMapping(*graph_, screenLayout_->dataRect).toPixel(x));
+    return trazor::wholePixel(trazor::xMapping(*graph_, screenLayout_->dataRect).toPixel(x));
 }
 
 int CTrazor::DC2WCy(double y, int) const
 {
-    return toPixel(trazor::yMapping(*graph_, screenLayout_->dataRect).toPixel(y));
+    return trazor::wholePixel(trazor::yMapping(*graph_, screenLayout_->dataRect).toPixel(y));
 }
 
 // -------------------------------------------------------------- hit tests
@@ -993,37 +877,6 @@ double CTrazor::inLabel(int x, int y, int) const
     return -1.0;
 }
 
-namespace {
-
-// The point of the curve nearest to the pixel (x, y) among those inside the
-// data area (half a pixel around it), when it is nearer than *best; then
-// *best and *index are updated.
-void nearerPointOf(const Curve& c, int x, int y, const QRect& rect, const trazor::AxisMapping& xm,
-                   const trazor::AxisMapping& ym, double* best, int* index)
-{
-    int from = 0;
-    int to = c.size();
-    if (c.isAscending()) {
-        const double a = xm.toValue(rect.left() - 0.5);
-        const double b = xm.toValue(rect.right() + 0.5);
-        from = c.lowerBound(std::min(a, b));
-        to = c.upperBound(std::max(a, b));
-    }
-    for (int i = from; i < to; ++i) {
-        const double px = xm.toPixel(c.x(i));
-        const double py = ym.toPixel(c.y(i));
-        if (!(py >= rect.top() - 0.5 && py <= rect.bottom() + 0.5 && px >= rect.left() - 0.5
-              && px <= rect.right() + 0.5))
-            continue;
-        const double d = std::hypot(px - x, py - y);
-        if (d < *best) {
-            *best = d;
-            *index = i;
-        }
-    }
-}
-
-} // namespace
 
 bool CTrazor::locateDataPoint(int x, int y, int* graph, int* curve, int* index, double* dx, double* dy,
                               double* distance) const
@@ -1038,7 +891,7 @@ bool CTrazor::locateDataPoint(int x, int y, int* graph, int* curve, int* index, 
         if (!graph_->isShown(id, c))
             continue;
         const double before = best;
-        nearerPointOf(c, x, y, rect, xm, ym, &best, &bestIndex);
+        trazor::nearerPointOf(c, x, y, rect, xm, ym, &best, &bestIndex);
         if (best < before)
             bestCurve = id;
     }
@@ -1060,7 +913,7 @@ bool CTrazor::locateCurvePoint(int x, int y, int curve, int* index, double* dx, 
     const QRect& rect = screenLayout_->dataRect;
     double best = std::numeric_limits<double>::infinity();
     int bestIndex = -1;
-    nearerPointOf(*c, x, y, rect, trazor::xMapping(*graph_, rect), trazor::yMapping(*graph_, rect), &best,
+    trazor::nearerPointOf(*c, x, y, rect, trazor::xMapping(*graph_, rect), trazor::yMapping(*graph_, rect), &best,
                   &bestIndex);
     if (bestIndex < 0)
         return false;
@@ -1082,7 +935,7 @@ bool CTrazor::verticalCursorData(int px, int, int curve, double* dx, double* dy,
     if (!c || c->isEmpty())
         return false;
     const QRect& rect = screenLayout_->dataRect;
-    const int point = firstPointAtOrRightOf(*c, px, trazor::xMapping(*graph_, rect));
+    const int point = trazor::firstPointAtOrRightOf(*c, px, trazor::xMapping(*graph_, rect));
     if (dx)
         *dx = c->x(point);
     if (dy)

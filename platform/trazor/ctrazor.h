@@ -15,8 +15,7 @@ class QPainter;
 namespace trazor {
 struct GraphState;
 struct PlotLayout;
-struct StaticLayerKey;
-class TextCache;
+class PlotCache;
 } // namespace trazor
 
 // Plotting engine of both programs: a graph of numbered curves of (x, y)
@@ -283,22 +282,8 @@ public:
 
 private:
     void invalidate();
-    // Lays the plot out for the widget and brings the static layer up to
-    // date; it is kept when reuseStatic and its key is unchanged.
-    void prepareStaticLayer(const QSize& pixels, qreal ratio, const QSize& size, bool reuseStatic);
-    // The cached image of the static and the data layer.
-    void renderCache();
 
     std::unique_ptr<trazor::GraphState> graph_;
     std::unique_ptr<trazor::PlotLayout> screenLayout_;
-    std::unique_ptr<trazor::TextCache> text_;
-    std::unique_ptr<trazor::StaticLayerKey> staticKey_;
-    QImage staticLayer_;
-    bool staticValid_ = false;
-    QImage cache_;
-    // Nothing the static and the data layer show changed since they were
-    // last drawn; the image of both may still have to be made from them.
-    bool cacheValid_ = false;
-    bool imageReady_ = false;
-    bool notNew_ = false;
+    std::unique_ptr<trazor::PlotCache> cache_;
 };
