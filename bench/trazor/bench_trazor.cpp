@@ -1,6 +1,7 @@
 // Times the plotting engine at 800 x 600 and prints the figures beside the
-// plain way: its drawing against a QPainter::drawPolyline of the same
-// points, handing it new data (setCurveData) against a plain copy of the two
+// plain way: its redraw after replot() (the static layer of axes and texts
+// is kept while it does not change) against a QPainter::drawPolyline of the
+// same points, handing it new data (setCurveData) against a plain copy of the two
 // arrays, and a full render with new data against that copy plus the plain
 // polyline.
 #include "ctrazor.h"
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
         setUpPlot(plot, x, y);
         const double engine = fullDraw(plot, target);
         const double plain = plainPolyline(x, y, target);
-        std::printf("%-34s %10.3f %16.3f %7.1fx\n", qPrintable(QString("full draw, %1 points").arg(n)), engine, plain,
+        std::printf("%-34s %10.3f %16.3f %7.1fx\n", qPrintable(QString("redraw after replot(), %1 points").arg(n)), engine, plain,
                     plain / engine);
         if (n == 8192) {
             QPainter painter(&target);
