@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     target.fill(Qt::white);
 
     std::printf("CTrazor drawing at %d x %d (milliseconds per draw)\n\n", kWidth, kHeight);
-    std::printf("%-34s %10s %16s %8s\n", "case", "CTrazor", "plain polyline", "ratio");
+    std::printf("%-40s %10s %16s %8s\n", "case", "CTrazor", "plain polyline", "ratio");
 
     std::vector<double> x;
     std::vector<double> y;
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         setUpPlot(plot, x, y);
         const double engine = fullDraw(plot, target);
         const double plain = plainPolyline(x, y, target);
-        std::printf("%-34s %10.3f %16.3f %7.1fx\n", qPrintable(QString("redraw after replot(), %1 points").arg(n)), engine, plain,
+        std::printf("%-40s %10.3f %16.3f %7.1fx\n", qPrintable(QString("redraw after replot(), %1 points").arg(n)), engine, plain,
                     plain / engine);
         if (n == 8192) {
             QPainter painter(&target);
@@ -191,18 +191,18 @@ int main(int argc, char** argv)
                 plot.setIsNotNew();
                 plot.myDraw(&painter, kWidth, kHeight, true);
             });
-            std::printf("%-34s %10.3f %16s %8s\n", "overlay-only repaint, 8192 points", overlay, "-", "-");
+            std::printf("%-40s %10.3f %16s %8s\n", "overlay-only repaint, 8192 points", overlay, "-", "-");
         }
         if (n == 1000000) {
             const DataHandOver handOver = handOverMilliseconds(plot, x, y);
             const double render = renderWithNewData(plot, x, y, target);
             std::printf("\nHanding over %d points (milliseconds)\n\n", n);
-            std::printf("%-34s %10s %16s %8s\n", "case", "CTrazor", "plain way", "ratio");
-            std::printf("%-34s %10.3f %16.3f %7.2fx\n", "setCurveData (copy)", handOver.copied,
+            std::printf("%-40s %10s %16s %8s\n", "case", "CTrazor", "plain way", "ratio");
+            std::printf("%-40s %10.3f %16.3f %7.2fx\n", "setCurveData (copy)", handOver.copied,
                         handOver.plainCopy, handOver.copied / handOver.plainCopy);
-            std::printf("%-34s %10.3f %16.3f %7.2fx\n", "setCurveData (vectors moved in)", handOver.movedIn,
+            std::printf("%-40s %10.3f %16.3f %7.2fx\n", "setCurveData (vectors moved in)", handOver.movedIn,
                         handOver.plainCopy, handOver.movedIn / handOver.plainCopy);
-            std::printf("%-34s %10.3f %16.3f %7.2fx\n", "full render with new data", render,
+            std::printf("%-40s %10.3f %16.3f %7.2fx\n", "full render with new data", render,
                         handOver.plainCopy + plain, render / (handOver.plainCopy + plain));
             std::printf("(plain way: a copy of the two arrays; for the render, the copy and the plain polyline)\n");
         }
