@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -17,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,11 +178,20 @@ void OstrelMainWindow::createTimers()
     connect(autosaveTimer, &QTimer::timeout, this, &OstrelMainWindow::onAutosaveTimeout);
 }
 
+QSize OstrelMainWindow::defaultSize(const QRect& availableScreen) const
+{
+    // The window's size hint holds the tool bars side by side in full.
+    const QSize wanted(std::max(800, sizeHint().width()), 600);
+    return wanted.boundedTo(availableScreen.size());
+}
+
 void OstrelMainWindow::readSettings()
 {
     const QSettings settings;
     if (settings.contains(QLatin1String(geometryKey)))
         restoreGeometry(settings.value(QLatin1String(geometryKey)).toByteArray());
+    else
+        resize(defaultSize(screen()->availableGeometry()));
 }
 
 void OstrelMainWindow::writeSettings()

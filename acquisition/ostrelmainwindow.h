@@ -108,6 +108,11 @@ public:
     void showAbout();
     void showCriticalMessage(const QString& text, const QString& informativeText);
 
+    // The size the window opens at when no geometry is stored: at least
+    // 800 x 600 and wide enough to show the whole tool bar, within the
+    // available area of the screen.
+    QSize defaultSize(const QRect& availableScreen) const;
+
     // The connected units in tab order; entry 0 is the master.
     const QList<OstrelWidget*>& connectedUnits() const { return units; }
 

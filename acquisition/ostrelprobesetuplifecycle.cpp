@@ -3,6 +3,7 @@
 #include "ostrelprobesetup.h"
 #include "ui_ostrelprobesetup.h"
 
+#include "devicesettingsfile.h"
 #include "extfiledialog.h"
 #include "filenames.h"
 #include "messagebox.h"
@@ -208,10 +209,15 @@ void OstrelProbeSetup::onLoadFileSelected(ExtFileDialog* dialog, const QString& 
     QString shown = settingsIdsForSerial({path}, serialNumber).value(0);
     QString style = QLatin1String(boldLineEdit);
     bool openable = true;
-    if (QFileInfo(path).isFile() && shown.trimmed().isEmpty()) {
-        shown = tr("Device with different SN");
-        style = QLatin1String(boldRedLineEdit);
-        openable = false;
+    if (QFileInfo(path).isFile()) {
+        // A damaged file says why, as loading it would.
+        const DeviceSettingsHead head = readDeviceSettingsFile(path).head;
+        const bool damaged = head.kind == DeviceSettingsHead::Kind::Damaged;
+        if (damaged || shown.trimmed().isEmpty()) {
+            shown = damaged ? tr("Damaged file: %1").arg(head.damage) : tr("Device with different SN");
+            style = QLatin1String(boldRedLineEdit);
+            openable = false;
+        }
     }
     dialog->setAcceptButtonEnabled(openable);
     dialog->setLineEditText(shown);

@@ -55,7 +55,8 @@ bool OstrelWidget::readFinishedSteps(McsRecord& record, CheckLog& log, int maxRe
         }
         if (log.isOn()) {
             log.line(QStringLiteral("\t Read data DEF_VARNOK_PARAM_MCS_DATA: ") + recordWords(record));
-            log.line(QStringLiteral("\t current channel: ") + QString::number(record[KOVLINK_MCS_WORD_STEP]));
+            log.line(QStringLiteral("\t current channel: ")
+                     + QString::number(static_cast<std::uint32_t>(record[KOVLINK_MCS_WORD_STEP])));
         }
         if (record[KOVLINK_MCS_WORD_PRESENT] <= 0) {
             log.line(QStringLiteral("\t\t (viData[0] <= 0) => MCS data not found..."));
@@ -97,7 +98,9 @@ void OstrelWidget::noteDroppedSteps(const McsRecord& record, ReadOut& result)
 
 void OstrelWidget::feedPlots(const McsRecord& record, CheckLog& log, const QString& indent)
 {
-    const int step = record[KOVLINK_MCS_WORD_STEP];
+    // Word 7 is the step index as the unit counts it: unsigned, so a run past
+    // 2^31 steps keeps its steps.
+    const auto step = static_cast<std::uint32_t>(record[KOVLINK_MCS_WORD_STEP]);
     const int ports = std::min<int>(KOVLINK_PORT_COUNT, static_cast<int>(probes.size()));
     for (int port = 0; port < ports; ++port) {
         OstrelProbeWidget* probe = probes[static_cast<std::size_t>(port)];

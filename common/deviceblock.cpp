@@ -17,6 +17,24 @@ public:
     QString text(const char* name) const { return device_.firstChildElement(QLatin1String(name)).text(); }
     // A text that is no number counts as 0.
     int number(const char* name) const { return text(name).toInt(); }
+    // The number as the writer writes it: an optional "-" and decimal digits
+    // that fit 32 bits. False for any other text (blanks included).
+    bool plainNumber(const char* name, int* value) const
+    {
+        const QString t = text(name);
+        const int digitsFrom = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+        if (t.size() <= digitsFrom)
+            return false;
+        for (int i = digitsFrom; i < t.size(); ++i) {
+            if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+                return false;
+        }
+        bool ok = false;
+        const int parsed = t.toInt(&ok);
+        if (ok)
+            *value = parsed;
+        return ok;
+    }
 
     // Adds "- label" to the list of missing settings.
     void markMissing(const char* label) const
@@ -43,6 +61,12 @@ private:
 class SettingsApplier {
 public:
     explicit SettingsApplier(QStringList* notApplied) : notApplied_(notApplied) {}
+
+    // Lists a text that is no number, as it was read.
+    void notANumber(const char* label, const QString& text) const
+    {
+        note(QStringLiteral("- %1: \"%2\" is not a whole number of 32 bits.").arg(QLatin1String(label), text));
+    }
 
     bool accepts(const char* label, int value, int minimum, int maximum) const
     {
@@ -79,7 +103,7 @@ constexpr int fineGainMaximum = KOVLINK_GAIN_FINE_MAX;
 
 } // namespace
 
-void ProbeDevice::writeDeviceBlock(QDomDocument document, QDomElement device, bool fromDevice)
+void ProbeDevice::writeDeviceBlock(QDomDocument document, QDomElement device, bool fromDevice, QStringList* failedReads)
 {
     if (device.isNull())
         return;
@@ -88,17 +112,21 @@ void ProbeDevice::writeDeviceBlock(QDomDocument document, QDomElement device, bo
     // failed read leaves the empty text or 0 of a fresh record.
     ProbeDeviceInfo values;
     if (fromDevice) {
-        readProductName(values.productName);
-        readManufacturer(values.manufacturer);
-        readSerialNumber(values.serialNumber);
-        readFirmwareVersion(values.firmwareVersion);
-        readProductionDate(values.productionDate);
-        readUserId(values.userId);
-        readHighVoltage(values.highVoltage);
-        readGain(values.coarseGain, values.fineGain);
-        readLld(values.lld);
-        readUld(values.uld);
-        readIntegralMode(values.integralMode);
+        const auto read = [failedReads](bool succeeded, const char* label) {
+            if (!succeeded && failedReads)
+                failedReads->append(QStringLiteral("- ") + QLatin1String(label));
+        };
+        read(readProductName(values.productName), "Product Name");
+        read(readManufacturer(values.manufacturer), "Manufacturer");
+        read(readSerialNumber(values.serialNumber), "Serial Number");
+        read(readFirmwareVersion(values.firmwareVersion), "Firmware");
+        read(readProductionDate(values.productionDate), "Production Date");
+        read(readUserId(values.userId), "User ID");
+        read(readHighVoltage(values.highVoltage), "High Voltage");
+        read(readGain(values.coarseGain, values.fineGain), "Gain");
+        read(readLld(values.lld), "LLD");
+        read(readUld(values.uld), "ULD");
+        read(readIntegralMode(values.integralMode), "Integral Mode");
     } else {
         values = info;
     }
@@ -130,13 +158,28 @@ void ProbeDevice::readDeviceBlock(const QDomElement& device, bool apply, QString
 
     // Each setting is cached as the file gives it and then, with apply, sent
     // to the probe: user ID, high voltage, gain, LLD, ULD, integral mode.
+    // With apply, a text that is no number is listed and neither cached nor
+    // sent; without, it counts as 0.
+    const auto numberOf = [&](const char* element, const char* label, int* value) {
+        if (!apply) {
+            *value = block.number(element);
+            return true;
+        }
+        if (block.plainNumber(element, value))
+            return true;
+        applier.notANumber(label, block.text(element));
+        return false;
+    };
     const auto takeNumber = [&](const char* element, const char* label, int ProbeDeviceInfo::*field,
                                 bool (ProbeDevice::*send)(int), int minimum, int maximum) {
         if (!block.has(element)) {
             block.markMissing(label);
             return;
         }
-        info.*field = block.number(element);
+        int value = 0;
+        if (!numberOf(element, label, &value))
+            return;
+        info.*field = value;
         if (apply && applier.accepts(label, info.*field, minimum, maximum))
             applier.sent(label, (this->*send)(info.*field));
     };
@@ -153,13 +196,20 @@ void ProbeDevice::readDeviceBlock(const QDomElement& device, bool apply, QString
                highVoltageMinimum, highVoltageMaximum);
 
     if (block.has("COARSEGAIN") && block.has("FINEGAIN")) {
-        info.coarseGain = block.number("COARSEGAIN");
-        info.fineGain = block.number("FINEGAIN");
-        if (apply) {
-            const bool coarseAccepted = applier.accepts("Coarse Gain", info.coarseGain, 0, coarseGainMaximum);
-            const bool fineAccepted = applier.accepts("Fine Gain", info.fineGain, 0, fineGainMaximum);
-            if (coarseAccepted && fineAccepted)
-                applier.sent("Gain", setGain(info.coarseGain, info.fineGain));
+        int coarse = 0;
+        int fine = 0;
+        // Both texts are looked at, so both are listed when neither is a number.
+        const bool coarseIsNumber = numberOf("COARSEGAIN", "Coarse Gain", &coarse);
+        const bool fineIsNumber = numberOf("FINEGAIN", "Fine Gain", &fine);
+        if (coarseIsNumber && fineIsNumber) {
+            info.coarseGain = coarse;
+            info.fineGain = fine;
+            if (apply) {
+                const bool coarseAccepted = applier.accepts("Coarse Gain", info.coarseGain, 0, coarseGainMaximum);
+                const bool fineAccepted = applier.accepts("Fine Gain", info.fineGain, 0, fineGainMaximum);
+                if (coarseAccepted && fineAccepted)
+                    applier.sent("Gain", setGain(info.coarseGain, info.fineGain));
+            }
         }
     } else {
         if (!block.has("COARSEGAIN"))

@@ -141,16 +141,15 @@ std::unique_ptr<QMenu> OstrelCalibPlotWidget::createContextMenu(const QPoint& po
 {
     auto menu = std::make_unique<QMenu>(this);
 
-    int foundGraph = 0;
-    int foundCurve = -1;
     int index = -1;
     double dx = 0.0;
     double dy = 0.0;
     double distance = 0.0;
-    // Only a marker of the pairs can be removed; an end of the fitted line
-    // under the pointer offers nothing.
-    if (engine->locateDataPoint(pos.x(), pos.y(), &foundGraph, &foundCurve, &index, &dx, &dy, &distance)
-        && foundCurve == pointsCurve && distance <= pickDistance) {
+    // Only a marker of the pairs can be removed, so only they are looked
+    // at: an end of the fitted line as near (or nearer) hides no marker, and
+    // one under the pointer offers nothing.
+    if (engine->locateCurvePoint(pos.x(), pos.y(), pointsCurve, &index, &dx, &dy, &distance, graph)
+        && distance <= pickDistance) {
         infoAction->setText(
             QStringLiteral("[counts=%1, value=%2]").arg(truncatedCountsText(dx)).arg(dy, 0, 'F', 2));
         menu->addAction(infoAction);

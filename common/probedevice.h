@@ -85,22 +85,27 @@ public:
 
     // Device block: fills device (when not null) with the twelve elements of
     // the block, from the probe (fromDevice; a failed read gives an empty text
-    // or 0) or from info.
-    void writeDeviceBlock(QDomDocument document, QDomElement device, bool fromDevice);
+    // or 0, and a line "- name" in failedReads when given) or from info.
+    void writeDeviceBlock(QDomDocument document, QDomElement device, bool fromDevice,
+                          QStringList* failedReads = nullptr);
     // Takes the settings of a device block into info; with apply also sends
     // them to the probe (identity texts are then kept as the probe gave
     // them). Lines for absent settings are appended to missing; with apply,
-    // settings that did not reach the probe (outside what it accepts, or
-    // refused) are appended to notApplied. Either list may be null.
+    // settings that did not reach the probe (outside what it accepts, a text
+    // that is no plain decimal number of 32 bits, or refused) are appended
+    // to notApplied, and a text that is no number leaves info as it was.
+    // Without apply such a text counts as 0. Either list may be null.
     void readDeviceBlock(const QDomElement& device, bool apply, QStringList* missing,
                          QStringList* notApplied = nullptr);
 
     // Device settings file (".dev"). Saving asks before it replaces a file
-    // of another probe, never replaces a file that does not parse, and
+    // of another probe, never replaces a file that does not parse, writes
+    // nothing when a read of the probe fails (the box lists the reads), and
     // reports a failed write; it returns true when the file was written.
     bool saveSettingsFile(const QString& path, const QString& settingsId);
     // Applies a device settings file to the probe; every problem is shown in
-    // a message box. A file that does not parse as a whole is not applied.
+    // a message box. A damaged file (see devicesettingsfile.h) is not
+    // applied.
     void loadSettingsFile(const QString& path);
 
     QVector<int> phaCounts; // pseudo pulse-height scan, one count per scan channel

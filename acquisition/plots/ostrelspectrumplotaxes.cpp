@@ -140,8 +140,8 @@ void OstrelSpectrumPlotWidget::setXUnits(int mode)
             applyXAxisLook(0);
             xMode = 0;
             // The range back in channels, kept inside the data window.
-            const int from = firstViewStep(SpectrumDataWindow::length);
-            const int to = from + SpectrumDataWindow::length;
+            const qint64 from = firstViewStep(SpectrumDataWindow::length);
+            const qint64 to = from + SpectrumDataWindow::length;
             x0 = std::max<double>(from, std::trunc(timeToChannel(x0)));
             x1 = std::min<double>(to, std::trunc(timeToChannel(x1)));
         }
@@ -194,7 +194,7 @@ void OstrelSpectrumPlotWidget::setScaleType(int type)
 
 // ------------------------------------------------------------ view ranges
 
-void OstrelSpectrumPlotWidget::channelRangeToX(int from, int to, double* x0, double* x1) const
+void OstrelSpectrumPlotWidget::channelRangeToX(qint64 from, qint64 to, double* x0, double* x1) const
 {
     const double factor = xMode == 0 ? 1.0 : dwellTime;
     *x0 = (from - 0.5) * factor;
@@ -204,7 +204,7 @@ void OstrelSpectrumPlotWidget::channelRangeToX(int from, int to, double* x0, dou
 void OstrelSpectrumPlotWidget::applyViewRange()
 {
     const int n = shortView ? shortViewChannels : SpectrumDataWindow::length;
-    const int from = firstViewStep(n);
+    const qint64 from = firstViewStep(n);
     double x0 = 0.0;
     double x1 = 0.0;
     channelRangeToX(from, from + n, &x0, &x1);
@@ -223,13 +223,13 @@ void OstrelSpectrumPlotWidget::showDataWindow()
     applyViewRange();
 }
 
-void OstrelSpectrumPlotWidget::computeYRange(int from, int to, double* low, double* high)
+void OstrelSpectrumPlotWidget::computeYRange(qint64 from, qint64 to, double* low, double* high)
 {
     bringCurveUpToDate();
     const double factor = xMode == 1 ? dwellTime : 1.0;
     double min = 0.0;
     double max = 0.0;
-    trazorEngine->getYminmaxInRange(&min, &max, from * factor, to * factor, spectrumCurve);
+    trazorEngine->getYminmaxInRange(&min, &max, double(from) * factor, double(to) * factor, spectrumCurve);
     *low = std::max(0.8, min);
     *high = plotYTopWithHeadroom(fixedYMax ? fixedYMaxValue : std::max(10.0, max), scaleType);
 }
@@ -271,17 +271,18 @@ void OstrelSpectrumPlotWidget::centerOnCursor(double x)
 
 // ------------------------------------------------------------ conversions
 
-int OstrelSpectrumPlotWidget::firstViewStep(int steps) const
+qint64 OstrelSpectrumPlotWidget::firstViewStep(int steps) const
 {
-    return std::max(0, counts.lastStep() - steps);
+    return std::max<qint64>(0, qint64(counts.lastStep()) - steps);
 }
 
-int OstrelSpectrumPlotWidget::stepAt(double x) const
+qint64 OstrelSpectrumPlotWidget::stepAt(double x) const
 {
-    // A range kept from before a shorter dwell time was set can lie beyond
-    // the steps an int holds.
+    // A range kept from before a shorter dwell time was set can lie far
+    // beyond any step; NaN counts as step 0.
+    constexpr double farthest = 1e15;
     const double step = std::trunc(xToChannel(x));
-    return static_cast<int>(std::clamp<double>(step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return step == step ? static_cast<qint64>(std::clamp(step, -farthest, farthest)) : 0;
 }
 
 double OstrelSpectrumPlotWidget::convertX(double value, int fromMode) const

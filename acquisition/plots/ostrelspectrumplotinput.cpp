@@ -419,10 +419,10 @@ void OstrelSpectrumPlotWidget::zoomYByDelta(int delta)
 // The data window in plot x, without the half steps of the full view.
 void OstrelSpectrumPlotWidget::dataWindowInPlotX(double* x0, double* x1) const
 {
-    const int from = firstViewStep(SpectrumDataWindow::length);
+    const qint64 from = firstViewStep(SpectrumDataWindow::length);
     const double factor = xMode == 1 ? dwellTime : 1.0;
-    *x0 = from * factor;
-    *x1 = (from + SpectrumDataWindow::length) * factor;
+    *x0 = double(from) * factor;
+    *x1 = double(from + SpectrumDataWindow::length) * factor;
 }
 
 void OstrelSpectrumPlotWidget::zoomXAroundCursor(int delta, double centre)
@@ -449,10 +449,10 @@ bool OstrelSpectrumPlotWidget::panX(double from, double to, double /*y*/)
 {
     if (xMode == 1 && dwellTime <= 0.0)
         return false;
-    if (std::abs(qint64(stepAt(to)) - stepAt(from)) <= 1)
+    if (std::abs(stepAt(to) - stepAt(from)) <= 1)
         return false;
     CTrazor& engine = *trazorEngine;
-    const int s0 = firstViewStep(SpectrumDataWindow::length);
+    const qint64 s0 = firstViewStep(SpectrumDataWindow::length);
     double xa = 0.0;
     double xb = 0.0;
     channelRangeToX(s0, s0 + SpectrumDataWindow::length, &xa, &xb);

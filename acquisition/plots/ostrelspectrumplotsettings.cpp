@@ -46,6 +46,14 @@ CursorLook cursorLookOf(int storedType)
     }
 }
 
+// A plot on an opaque background paints every one of its pixels, so what
+// lies behind it need not be painted first.
+void markOpaqueWhenBackgroundIs(QWidget& plot, const CTrazor& engine)
+{
+    const auto opaque = [](const QColor& colour) { return !colour.isValid() || colour.alpha() == 255; };
+    plot.setAttribute(Qt::WA_OpaquePaintEvent, opaque(engine.backgroundTop()) && opaque(engine.backgroundBottom()));
+}
+
 } // namespace
 
 void OstrelSpectrumPlotWidget::setDataColor(const QColor& colour)
@@ -59,6 +67,7 @@ void OstrelSpectrumPlotWidget::setBackgroundColor(const QColor& colour)
 {
     backgroundColor = colour;
     trazorEngine->setBackground(colour, colour);
+    markOpaqueWhenBackgroundIs(*this, *trazorEngine);
     trazorEngine->setTracerColour(colour, 0);
     trazorEngine->setLabelColor(colour, 0.0, 0);
     requestRepaint();
@@ -93,6 +102,7 @@ void OstrelSpectrumPlotWidget::applySettings()
     engine.setYGrids(grids);
     engine.setBackground(settings.value(QStringLiteral("backcolor1"), white).value<QColor>(),
                          settings.value(QStringLiteral("backcolor2"), white).value<QColor>());
+    markOpaqueWhenBackgroundIs(*this, engine);
     scaleType = settings.value(QStringLiteral("scaleType"), 0).toInt();
     engine.setYScaleType(scaleType);
     settings.endGroup();

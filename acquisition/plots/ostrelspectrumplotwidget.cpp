@@ -30,14 +30,20 @@ QSize OstrelSpectrumPlotWidget::sizeHint() const
 
 // ------------------------------------------------------------------- data
 
+void OstrelSpectrumPlotWidget::addDataPoint(quint32 step, uint count)
+{
+    pending.set(step, count);
+    if (!counts.add(step, count))
+        return; // a step below the window is only kept for the file
+    requestRefresh();
+}
+
 void OstrelSpectrumPlotWidget::addDataPoint(int index, uint count)
 {
-    if (index >= 0) {
-        pending.set(index, count);
-        if (!counts.add(index, count))
-            return; // a step below the window is only kept for the file
-    }
-    requestRefresh();
+    if (index >= 0)
+        addDataPoint(static_cast<quint32>(index), count);
+    else
+        requestRefresh();
 }
 
 void OstrelSpectrumPlotWidget::clearSpectrum()
@@ -123,13 +129,14 @@ void OstrelSpectrumPlotWidget::refreshTitleAndCurve()
 
 void OstrelSpectrumPlotWidget::refreshCurve()
 {
-    trazorEngine->clearCurve(spectrumCurve);
+    // setCurveData replaces every point; a curve of the same length takes
+    // the new points in one pass.
     const double first = counts.firstStep();
-    for (int i = 0; i < SpectrumDataWindow::length; ++i) {
-        const double c = counts.at(i);
+    counts.forEach([this, first](int i, quint32 count) {
+        const double c = count;
         curveX[static_cast<size_t>(i)] = xMode == 1 ? (first + i) * dwellTime : first + i;
         curveY[static_cast<size_t>(i)] = yMode == 1 ? c * slope + intercept : c;
-    }
+    });
     trazorEngine->setCurveData(curveX.data(), curveY.data(), SpectrumDataWindow::length, spectrumCurve);
     if (followData)
         applyViewRange();

@@ -65,7 +65,10 @@ public:
 
     // --- Data and the spectra file ---
 
-    // The count of one time step. A negative step only redraws.
+    // The count of one time step, unsigned 32-bit as the unit counts them
+    // (a run past 2^31 steps keeps its steps).
+    void addDataPoint(quint32 step, uint count);
+    // The same for a step counted in int; a negative step only redraws.
     void addDataPoint(int index, uint count);
     // Empties the shown window and curve; the pending points stay.
     void clearSpectrum();
@@ -113,9 +116,9 @@ public:
     void autoscaleY(bool force);
     // The y range for the steps from..to: floor 0.8, top at least 10 (or the
     // fixed top), with headroom for the scale type.
-    void computeYRange(int from, int to, double* low, double* high);
+    void computeYRange(qint64 from, qint64 to, double* low, double* high);
     // Steps from..to in plot x, with half a step added at each end.
-    void channelRangeToX(int from, int to, double* x0, double* x1) const;
+    void channelRangeToX(qint64 from, qint64 to, double* x0, double* x1) const;
     // A value in channels (fromMode 0) or seconds (1) in the current x units.
     double convertX(double value, int fromMode) const;
     // A value in counts (fromMode 0) or calibrated (1) in the current y units.
@@ -256,9 +259,9 @@ private:
     void applyXAxisLook(int mode);
     void applyYAxisLook(int mode);
     // The first step of a view of that many steps that ends at the newest.
-    int firstViewStep(int steps) const;
+    qint64 firstViewStep(int steps) const;
     // The step that plot x lies in, truncated towards zero.
-    int stepAt(double x) const;
+    qint64 stepAt(double x) const;
 
     // Preferences.
     void readScaleSettings();

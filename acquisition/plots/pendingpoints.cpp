@@ -7,7 +7,7 @@ bool PendingPoints::joinable(const Run& a, const Run& b)
     return a.count == b.count && a.round == b.round && qint64(a.last) + 1 == b.first;
 }
 
-void PendingPoints::set(int step, quint32 count)
+void PendingPoints::set(quint32 step, quint32 count)
 {
     if (runs_.empty() || step > runs_.back().last) {
         const Run added{step, step, count, round_};
@@ -19,7 +19,7 @@ void PendingPoints::set(int step, quint32 count)
     }
     // The first run that starts after the step; the run before it may hold it.
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), step,
-                                        [](int s, const Run& run) { return s < run.first; });
+                                        [](quint32 s, const Run& run) { return s < run.first; });
     const std::size_t index = static_cast<std::size_t>(after - runs_.begin());
     if (index > 0 && runs_[index - 1].last >= step) {
         setWithinRun(index - 1, step, count);
@@ -31,7 +31,7 @@ void PendingPoints::set(int step, quint32 count)
 
 // Gives one step of a run its own count: the run splits into the part before
 // the step, the step and the part after it.
-void PendingPoints::setWithinRun(std::size_t index, int step, quint32 count)
+void PendingPoints::setWithinRun(std::size_t index, quint32 step, quint32 count)
 {
     const Run run = runs_[index];
     if (run.count == count && run.round == round_)
@@ -78,10 +78,10 @@ qint64 PendingPoints::size() const
     return steps;
 }
 
-bool PendingPoints::find(int step, quint32* count) const
+bool PendingPoints::find(quint32 step, quint32* count) const
 {
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), step,
-                                        [](int s, const Run& run) { return s < run.first; });
+                                        [](quint32 s, const Run& run) { return s < run.first; });
     if (after == runs_.begin() || (after - 1)->last < step)
         return false;
     if (count)

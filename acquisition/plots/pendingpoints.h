@@ -20,8 +20,8 @@
 // hand-over stays pending.
 class PendingPoints {
 public:
-    // Sets the count of a step (step >= 0).
-    void set(int step, quint32 count);
+    // Sets the count of a step (unsigned 32-bit, as the unit counts them).
+    void set(quint32 step, quint32 count);
 
     bool isEmpty() const { return runs_.empty(); }
     // True when a count other than 0 is pending.
@@ -29,8 +29,8 @@ public:
     // The number of pending steps.
     qint64 size() const;
     // Whether the step is pending, with its count.
-    bool find(int step, quint32* count) const;
-    int firstStep() const { return runs_.empty() ? 0 : runs_.front().first; }
+    bool find(quint32 step, quint32* count) const;
+    quint32 firstStep() const { return runs_.empty() ? 0 : runs_.front().first; }
 
     // Calls f(step, count) for every pending step in ascending order.
     template <typename F>
@@ -38,7 +38,7 @@ public:
     {
         for (const Run& run : runs_) {
             for (qint64 step = run.first; step <= run.last; ++step)
-                f(static_cast<int>(step), run.count);
+                f(static_cast<quint32>(step), run.count);
         }
     }
 
@@ -56,15 +56,15 @@ public:
 
 private:
     struct Run {
-        int first;
-        int last;
+        quint32 first;
+        quint32 last;
         quint32 count;
         // The hand-over round in which the run was last changed.
         quint64 round;
     };
 
     static bool joinable(const Run& a, const Run& b);
-    void setWithinRun(std::size_t index, int step, quint32 count);
+    void setWithinRun(std::size_t index, quint32 step, quint32 count);
     void joinWithNeighbours(std::size_t index);
 
     std::vector<Run> runs_;

@@ -9,7 +9,7 @@ namespace {
 
 const QString dataTag = QStringLiteral("DATA");
 
-QDomElement dataElement(QDomDocument& document, int step, quint32 count)
+QDomElement dataElement(QDomDocument& document, quint32 step, quint32 count)
 {
     QDomElement data = document.createElement(dataTag);
     data.appendChild(document.createTextNode(QStringLiteral("%1 %2").arg(step).arg(count)));
@@ -20,9 +20,9 @@ QDomElement dataElement(QDomDocument& document, int step, quint32 count)
 
 namespace SpectraFilePart {
 
-int stepOf(const QDomElement& data)
+qint64 stepOf(const QDomElement& data)
 {
-    return data.text().split(QLatin1Char(' ')).value(0).toInt();
+    return data.text().split(QLatin1Char(' ')).value(0).toLongLong();
 }
 
 bool write(QDomDocument document, QDomElement& probe, double intercept, double slope, const PendingPoints& points)
@@ -48,10 +48,10 @@ bool write(QDomDocument document, QDomElement& probe, double intercept, double s
     // other point is appended, so no DATA already written is ever changed,
     // also when a new run counts from step 0 again.
     QDomElement last = spectrum.lastChildElement(dataTag);
-    const int lastStep = last.isNull() ? -1 : stepOf(last);
-    points.forEach([&](int step, quint32 count) {
+    const qint64 lastStep = last.isNull() ? -1 : stepOf(last);
+    points.forEach([&](quint32 step, quint32 count) {
         const QDomElement data = dataElement(document, step, count);
-        if (!last.isNull() && step == lastStep && lastStep >= 0) {
+        if (!last.isNull() && qint64(step) == lastStep && lastStep >= 0) {
             spectrum.replaceChild(data, last);
             last = QDomElement();
         } else {

@@ -11,7 +11,7 @@ class PendingPoints;
 //     INTERCEPT   fixed notation, 6 decimals
 //     SLOPE       fixed notation, 6 decimals
 //   SPECTRUM      found, or appended
-//     DATA        "step count" (count unsigned decimal), one per step, steps
+//     DATA        "step count" (both unsigned decimal), one per step, steps
 //                 ascending
 //
 // A pending step equal to the step of the last DATA element present before
@@ -28,7 +28,8 @@ namespace SpectraFilePart {
 bool write(QDomDocument document, QDomElement& probe, double intercept, double slope, const PendingPoints& points);
 
 // The step of a DATA element: its text up to the first blank as a decimal
-// integer, 0 when that is no number.
-int stepOf(const QDomElement& data);
+// integer, 0 when that is no number (a negative one, from an older writer,
+// stays negative and so never matches a step).
+qint64 stepOf(const QDomElement& data);
 
 } // namespace SpectraFilePart

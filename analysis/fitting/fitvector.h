@@ -39,8 +39,9 @@ public:
             return *this;
         if (elementCount != other.elementCount) {
             // The new array is made before the old one goes, so a failed
-            // allocation leaves this vector as it was.
-            T* replacement = other.elementCount > 0 ? new T[static_cast<std::size_t>(other.elementCount)] : nullptr;
+            // allocation (an oversized count left by a failed resize
+            // included) leaves this vector as it was.
+            T* replacement = newArray(other.elementCount);
             delete[] elements;
             elements = replacement;
             elementCount = other.elementCount;
@@ -86,16 +87,24 @@ public:
     std::int32_t count() const { return elementCount; }
 
 private:
+    // An array of count elements (none for a count below 1); a count over
+    // the limit throws std::bad_array_new_length before anything is
+    // allocated.
+    static T* newArray(std::int32_t count)
+    {
+        if (count <= 0)
+            return nullptr;
+        if (count > fitVectorMaxCount<T>())
+            throw std::bad_array_new_length();
+        return new T[static_cast<std::size_t>(count)];
+    }
+
     // Stores count first, so that after an oversized request the vector keeps
     // the count and has no array (and so no valid index).
     void allocate(std::int32_t count)
     {
         elementCount = count;
-        if (count <= 0)
-            return;
-        if (count > fitVectorMaxCount<T>())
-            throw std::bad_array_new_length();
-        elements = new T[static_cast<std::size_t>(count)];
+        elements = newArray(count);
     }
 
     void release()

@@ -1,14 +1,17 @@
-// Times one status tick of a unit on its six live spectrum plots: 512 new
-// steps for each plot past step 8192 and one repaint each, with the curve
-// rebuilt once per burst against once per step. Then measures the memory of
-// the pending points after 1,728,000 steps without counts and no save,
-// against a map of one node per step.
+// Times one status tick of a unit on its six live spectrum plots as the
+// program runs it: 512 new steps for each plot past step 8192, each plot
+// asking for its repaint with update(), then one pass of the event loop that
+// paints the six plots once. The curve is rebuilt once per burst against once
+// per step. Then measures the memory of the pending points after 1,728,000
+// steps without counts and no save, against a map of one node per step.
 #include "ostrelspectrumplotwidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
@@ -20,10 +23,27 @@ namespace {
 
 constexpr int plotCount = 6;
 constexpr int pointsPerTick = 512;
-constexpr int ticks = 40;
+constexpr int ticks = 200;
+// Rebuilding once per step takes about a hundred times longer.
+constexpr int perStepTicks = 20;
 constexpr int zeroSteps = 1728000;
 
+// Counts the paint events of the plots it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 struct Unit {
+    PaintCounter paintCounter;
     QWidget window;
     std::vector<OstrelSpectrumPlotWidget*> plots;
     int nextStep = 0;
@@ -34,13 +54,14 @@ struct Unit {
         for (int i = 0; i < plotCount; ++i) {
             auto* plot = new OstrelSpectrumPlotWidget(&window);
             plot->setGeometry((i % 3) * 400, (i / 3) * 350, 400, 350);
+            plot->installEventFilter(&paintCounter);
             plots.push_back(plot);
         }
         window.show();
         QApplication::processEvents();
         // Past the first move of the window.
         feed(9000, false);
-        repaintAll();
+        paintPending();
     }
 
     // Counts drawn ahead, so that the timing holds only the plots' work.
@@ -64,11 +85,9 @@ struct Unit {
         }
     }
 
-    void repaintAll()
-    {
-        for (OstrelSpectrumPlotWidget* plot : plots)
-            plot->repaint();
-    }
+    // The pass of the event loop after a tick: every plot that asked for a
+    // repaint is painted once.
+    void paintPending() { QApplication::processEvents(); }
 
     void rebuildAll()
     {
@@ -77,34 +96,43 @@ struct Unit {
     }
 };
 
+// The median of the milliseconds that each of the rounds took: the machine
+// may be shared, and the median is not moved by a few disturbed rounds.
+template <typename F>
+double medianMilliseconds(int rounds, F&& round)
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        round();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Milliseconds of repainting all six plots when only the mouse moved: the
 // cached plot is reused and only the overlays are drawn.
 double overlayRepaintMilliseconds(Unit& unit, int rounds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int r = 0; r < rounds; ++r) {
-        for (OstrelSpectrumPlotWidget* plot : unit.plots) {
+    return medianMilliseconds(rounds, [&unit] {
+        for (OstrelSpectrumPlotWidget* plot : unit.plots)
             plot->markNotNew();
-            plot->repaint();
-        }
-    }
-    return timer.nsecsElapsed() / 1e6 / rounds;
+        unit.paintPending();
+    });
 }
 
-// Milliseconds of one tick, averaged over the ticks.
+// Milliseconds of one tick (the median over the ticks).
 double tickMilliseconds(Unit& unit, bool rebuildEachStep, bool paint, int tickCount)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int t = 0; t < tickCount; ++t) {
+    return medianMilliseconds(tickCount, [&] {
         unit.feed(pointsPerTick, rebuildEachStep);
         if (paint)
-            unit.repaintAll();
+            unit.paintPending();
         else
             unit.rebuildAll();
-    }
-    return timer.nsecsElapsed() / 1e6 / tickCount;
+    });
 }
 
 size_t heapInUse()
@@ -123,10 +151,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("OstrelSpectrumPlotBench");
 
     Unit unit;
+    unit.paintCounter.paints = 0;
     const double batchPaint = tickMilliseconds(unit, false, true, ticks);
-    const double perStepPaint = tickMilliseconds(unit, true, true, ticks / 4);
+    const double paintsPerTick = static_cast<double>(unit.paintCounter.paints) / ticks;
+    const double perStepPaint = tickMilliseconds(unit, true, true, perStepTicks);
     const double batchOnly = tickMilliseconds(unit, false, false, ticks);
-    const double perStepOnly = tickMilliseconds(unit, true, false, ticks / 4);
+    const double perStepOnly = tickMilliseconds(unit, true, false, perStepTicks);
+    unit.paintPending(); // the repaints the ticks without painting asked for
 
     std::printf("One status tick: %d steps into each of %d plots (400 x 350) past step 8192\n", pointsPerTick,
                 plotCount);
@@ -136,8 +167,10 @@ int main(int argc, char** argv)
                 perStepOnly / batchOnly);
     std::printf("%-34s %14.3f %14.3f %8.0fx\n", "feed, rebuild and one repaint each", batchPaint, perStepPaint,
                 perStepPaint / batchPaint);
-    std::printf("%-34s %14.3f\n", "  of which the six repaints", batchPaint - batchOnly);
-    std::printf("%-34s %14.3f\n\n", "six repaints after a mouse move", overlayRepaintMilliseconds(unit, ticks));
+    std::printf("%-34s %14.3f  (%.1f paints per tick)\n", "  of which the six repaints", batchPaint - batchOnly,
+                paintsPerTick);
+    std::printf("%-34s %14.3f\n", "six repaints after a mouse move", overlayRepaintMilliseconds(unit, ticks));
+    std::printf("(goal: a tick with its repaints under 2 ms, at least 50x faster than once per step)\n\n");
 
     // A plot of a port that counts nothing for 20 days of 1 s steps.
     OstrelSpectrumPlotWidget idlePort;

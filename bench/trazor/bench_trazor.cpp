@@ -1,5 +1,9 @@
-// Times the plotting engine's drawing at 800 x 600 against a plain
-// QPainter::drawPolyline of the same points, and prints the figures.
+// Times the plotting engine at 800 x 600 and prints the figures beside the
+// plain way: its redraw after replot() (the static layer of axes and texts
+// is kept while it does not change) against a QPainter::drawPolyline of the
+// same points, handing it new data (setCurveData) against a plain copy of the two
+// arrays, and a full render with new data against that copy plus the plain
+// polyline.
 #include "ctrazor.h"
 
 #include <QApplication>
@@ -8,9 +12,11 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,18 +25,22 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kSpectrumCurve = 4;
 
-// Mean milliseconds of one run, over enough runs to take about half a second.
+// Milliseconds of one run: the median over enough runs to take about half a
+// second (the machine may be shared; a few disturbed runs do not move it).
 double millisecondsPerRun(const std::function<void()>& run)
 {
     run(); // warm up caches and allocations
+    std::vector<double> times;
+    QElapsedTimer total;
+    total.start();
     QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
-    while (runs < 5 || (timer.nsecsElapsed() < 500'000'000LL && runs < 100000)) {
+    while (times.size() < 5 || (total.nsecsElapsed() < 500'000'000LL && times.size() < 100000)) {
+        timer.start();
         run();
-        ++runs;
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return timer.nsecsElapsed() / 1e6 / runs;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // A noisy spectrum with a peak: counts that jump from point to point, the
@@ -75,6 +85,67 @@ double fullDraw(CTrazor& plot, QImage& target)
     });
 }
 
+// Milliseconds of setCurveData with arrays that change every time (the
+// same length, as with a live curve), against a plain copy of both arrays
+// into vectors kept from the last run.
+struct DataHandOver {
+    double plainCopy = 0.0;
+    double copied = 0.0;
+    double movedIn = 0.0;
+};
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+DataHandOver handOverMilliseconds(CTrazor& plot, std::vector<double>& x, std::vector<double>& y)
+{
+    // The three ways take turns, so that a change of the machine's load
+    // falls on all of them alike.
+    std::vector<double> copyX(x.size());
+    std::vector<double> copyY(y.size());
+    std::vector<double> plain;
+    std::vector<double> copied;
+    std::vector<double> movedIn;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer timer;
+    while (plain.size() < 5 || (total.nsecsElapsed() < 1'500'000'000LL && plain.size() < 100000)) {
+        y[0] += 1.0;
+        timer.start();
+        std::copy(x.begin(), x.end(), copyX.begin());
+        std::copy(y.begin(), y.end(), copyY.begin());
+        plain.push_back(timer.nsecsElapsed() / 1e6);
+
+        y[0] += 1.0;
+        timer.start();
+        plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
+        copied.push_back(timer.nsecsElapsed() / 1e6);
+
+        // A caller that builds its arrays anyway hands them over; the
+        // building (here a copy) is not timed.
+        std::vector<double> ownX(x);
+        std::vector<double> ownY(y);
+        timer.start();
+        plot.setCurveData(std::move(ownX), std::move(ownY), kSpectrumCurve);
+        movedIn.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return DataHandOver{median(plain), median(copied), median(movedIn)};
+}
+
+// Milliseconds of new data and a draw, the way a plot shows a new spectrum.
+double renderWithNewData(CTrazor& plot, std::vector<double>& x, std::vector<double>& y, QImage& target)
+{
+    QPainter painter(&target);
+    return millisecondsPerRun([&] {
+        y[0] += 1.0;
+        plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
+        plot.myDraw(&painter, kWidth, kHeight, true);
+    });
+}
+
 double plainPolyline(const std::vector<double>& x, const std::vector<double>& y, QImage& target)
 {
     QPolygonF line;
@@ -98,7 +169,7 @@ int main(int argc, char** argv)
     target.fill(Qt::white);
 
     std::printf("CTrazor drawing at %d x %d (milliseconds per draw)\n\n", kWidth, kHeight);
-    std::printf("%-34s %10s %16s %8s\n", "case", "CTrazor", "plain polyline", "ratio");
+    std::printf("%-40s %10s %16s %8s\n", "case", "CTrazor", "plain polyline", "ratio");
 
     std::vector<double> x;
     std::vector<double> y;
@@ -108,7 +179,7 @@ int main(int argc, char** argv)
         setUpPlot(plot, x, y);
         const double engine = fullDraw(plot, target);
         const double plain = plainPolyline(x, y, target);
-        std::printf("%-34s %10.3f %16.3f %7.1fx\n", qPrintable(QString("full draw, %1 points").arg(n)), engine, plain,
+        std::printf("%-40s %10.3f %16.3f %7.1fx\n", qPrintable(QString("redraw after replot(), %1 points").arg(n)), engine, plain,
                     plain / engine);
         if (n == 8192) {
             QPainter painter(&target);
@@ -120,7 +191,20 @@ int main(int argc, char** argv)
                 plot.setIsNotNew();
                 plot.myDraw(&painter, kWidth, kHeight, true);
             });
-            std::printf("%-34s %10.3f %16s %8s\n", "overlay-only repaint, 8192 points", overlay, "-", "-");
+            std::printf("%-40s %10.3f %16s %8s\n", "overlay-only repaint, 8192 points", overlay, "-", "-");
+        }
+        if (n == 1000000) {
+            const DataHandOver handOver = handOverMilliseconds(plot, x, y);
+            const double render = renderWithNewData(plot, x, y, target);
+            std::printf("\nHanding over %d points (milliseconds)\n\n", n);
+            std::printf("%-40s %10s %16s %8s\n", "case", "CTrazor", "plain way", "ratio");
+            std::printf("%-40s %10.3f %16.3f %7.2fx\n", "setCurveData (copy)", handOver.copied,
+                        handOver.plainCopy, handOver.copied / handOver.plainCopy);
+            std::printf("%-40s %10.3f %16.3f %7.2fx\n", "setCurveData (vectors moved in)", handOver.movedIn,
+                        handOver.plainCopy, handOver.movedIn / handOver.plainCopy);
+            std::printf("%-40s %10.3f %16.3f %7.2fx\n", "full render with new data", render,
+                        handOver.plainCopy + plain, render / (handOver.plainCopy + plain));
+            std::printf("(plain way: a copy of the two arrays; for the render, the copy and the plain polyline)\n");
         }
     }
     return 0;

@@ -13,10 +13,21 @@ namespace kovlink::sim {
 
 namespace {
 
+// A dwell time below this many seconds would ask for more steps a second
+// than a unit is ever read at, and a faster clock would run a day of steps
+// in a tenth of a second.
+constexpr double shortestConfiguredDwell = 1e-5;
+constexpr double fastestClockSpeed = 1e6;
+
 const char* const libraryFunctions[] = {"FindDevicesEx",    "GetDeviceInfo",   "OpenDevice", "CloseDevice",
                                         "GetParam",         "SetParam",        "SaveSettings",
                                         "StartAcquisition", "StopAcquisition", "GetAcquisitionStatus",
                                         "ClearAll"};
+
+std::string shortNumber(double value)
+{
+    return QString::number(value, 'g', 6).toStdString();
+}
 
 // The first error met while reading; later ones are not kept.
 struct ErrorSink {
@@ -89,9 +100,13 @@ public:
             return;
         const double number = value.toDouble(std::nan(""));
         const bool low = aboveLowest ? !(number > lowest) : !(number >= lowest);
-        if (!value.isDouble() || !std::isfinite(number) || low || number > highest)
-            return errors_.fail(path(key), std::string("must be a number ") + (aboveLowest ? "above " : "of at least ")
-                                               + std::to_string(lowest));
+        if (!value.isDouble() || !std::isfinite(number) || low || number > highest) {
+            std::string what = std::string("must be a finite number ") + (aboveLowest ? "above " : "of at least ")
+                               + shortNumber(lowest);
+            if (highest < std::numeric_limits<double>::max())
+                what += " and at most " + shortNumber(highest);
+            return errors_.fail(path(key), what);
+        }
         *out = number;
     }
 
@@ -185,12 +200,16 @@ void readSpectrum(const QJsonObject& object, const std::string& path, ErrorSink&
     reader.number("highVoltageExponent", &spectrum->highVoltageExponent, 0.0, false, 20.0);
     if (reader.has("peaks"))
         spectrum->peaks.clear();
+    double weights = spectrum->backgroundWeight;
     reader.objects("peaks", [&](const QJsonObject& item, const std::string& itemPath) {
         ObjectReader peakReader(item, itemPath, errors, {"position", "width", "weight"});
         SpectrumPeak peak;
         peakReader.number("position", &peak.position, -std::numeric_limits<double>::max());
         peakReader.number("width", &peak.width, 0.0, true);
         peakReader.number("weight", &peak.weight, 0.0);
+        weights += peak.weight;
+        if (!std::isfinite(weights))
+            errors.fail(itemPath + ".weight", "the weights must add up to a finite number");
         spectrum->peaks.push_back(peak);
     });
 }
@@ -202,6 +221,9 @@ void readRate(const QJsonObject& object, const std::string& path, ErrorSink& err
     reader.number("period", &rate->period, 0.0);
     if (reader.has("peaks"))
         rate->peaks.clear();
+    // The rate at any time, and the pulses of each occurrence of a peak, stay
+    // finite numbers.
+    double highest = rate->background;
     reader.objects("peaks", [&](const QJsonObject& item, const std::string& itemPath) {
         ObjectReader peakReader(item, itemPath, errors, {"time", "width", "height"});
         RatePeak peak;
@@ -210,6 +232,9 @@ void readRate(const QJsonObject& object, const std::string& path, ErrorSink& err
         peakReader.number("height", &peak.height, 0.0);
         if (rate->period > 0.0 && peak.width > rate->period)
             errors.fail(itemPath + ".width", "must not exceed the period");
+        highest += peak.height;
+        if (!std::isfinite(highest) || !std::isfinite(peak.height * peak.width * 2.5066282746310005))
+            errors.fail(itemPath + ".height", "the rates must add up to a finite number");
         rate->peaks.push_back(peak);
     });
 }
@@ -258,7 +283,7 @@ UnitConfig readUnit(const QJsonObject& object, const std::string& path, ErrorSin
         errors.fail(reader.path("mode"), "must be \"master\" or \"slave\"");
     unit.slave = mode == "slave";
     double dwell = unit.dwellTime;
-    reader.number("dwellTime", &dwell, 1e-6, false, std::numeric_limits<float>::max());
+    reader.number("dwellTime", &dwell, shortestConfiguredDwell, false, std::numeric_limits<float>::max());
     unit.dwellTime = static_cast<float>(dwell);
     reader.integer("maxSteps", &unit.maxSteps, 0, std::numeric_limits<std::uint32_t>::max());
     reader.boolean("scaPower", &unit.scaPower);
@@ -334,7 +359,7 @@ bool parseConfiguration(const std::string& json, SimulationConfig* config, std::
         reader.integer("seed", &result.seed, 0, 9007199254740992.0);
         if (document.object().contains(QStringLiteral("clockSpeed"))) {
             double speed = 1.0;
-            reader.number("clockSpeed", &speed, 0.0, true);
+            reader.number("clockSpeed", &speed, 0.0, true, fastestClockSpeed);
             result.clockSpeed = speed;
         }
         std::set<std::string> serials;

@@ -33,7 +33,8 @@ namespace kovlink::control {
 // The simulated units, their probes and sources. Loading a configuration
 // closes every handle, clears faults, overrides and the call log, and
 // restarts every unit stopped with an empty run, the SCA power as configured
-// (off unless "scaPower" is true) and every probe on its configured settings;
+// (off unless "scaPower" is true), every probe on its configured settings and
+// the count-rate gates counting from the load on;
 // the clock is left as it is unless the configuration gives "clockSpeed"
 // (then the wall clock at that speed runs on). A configuration that does not load leaves the
 // present one in place. Without a call, the first library call loads the
@@ -43,7 +44,7 @@ namespace kovlink::control {
 // The JSON schema (every member but the marked ones is optional; unknown
 // members are refused, so a misspelt name does not pass unnoticed):
 //   { "seed": 1701,                      whole number, keys every random draw
-//     "clockSpeed": 20,                  above 0: the wall clock sped up (demonstrations)
+//     "clockSpeed": 20,                  above 0 and at most 1e6: the wall clock sped up (demonstrations)
 //     "units": [ {
 //         "serial": "1701",              required; unique; at most 255 bytes
 //         "name": "VARNOK-1701",         discovery name for OpenDevice (default "VARNOK-" + serial)
@@ -51,7 +52,7 @@ namespace kovlink::control {
 //         "deviceType": 6,               as reported by discovery and required by OpenDevice
 //         "chain": "A",                  units wired together (default "A")
 //         "mode": "master" | "slave",    mode at start (default master)
-//         "dwellTime": 1.0,              seconds, at least 1e-6
+//         "dwellTime": 1.0,              seconds, at least 1e-5
 //         "maxSteps": 0,                 step count (a master starts in mode 3 when > 0)
 //         "scaPower": false, "unplugged": false,
 //         "probes": [ {

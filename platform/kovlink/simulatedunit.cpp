@@ -207,7 +207,12 @@ int SimulatedUnit::readProbe(int parameterId, void* buffer, double now)
         return KOVLINK_OK;
     }
     if (parameterId == DEF_VARNOK_PARAM_COUNT_RATE) {
-        const auto gate = static_cast<std::uint64_t>(std::floor(now / countRateGate));
+        // The gate the clock stands in; a reading beyond what 64 bits count
+        // (or before 0) keeps to the last (or first) gate.
+        const double gateNumber = std::floor(now / countRateGate);
+        const std::uint64_t gate = !(gateNumber > 0.0)  ? 0
+                                   : gateNumber >= 0x1p64 ? std::numeric_limits<std::uint64_t>::max()
+                                                          : static_cast<std::uint64_t>(gateNumber);
         RandomStream stream(RandomKey{seed_, serialHash_, static_cast<std::uint64_t>(selectedPort_), gate, countRateSalt});
         const double counts = static_cast<double>(poissonCount(meanCountRate(selectedPort_) * countRateGate, stream));
         const double rate = std::min(counts / countRateGate, static_cast<double>(std::numeric_limits<std::uint32_t>::max()));

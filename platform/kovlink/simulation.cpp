@@ -61,6 +61,9 @@ void Simulation::load(const SimulationConfig& config)
         entry.second = nullptr;
     units_.clear();
     seed_ = config.seed;
+    // The count-rate gates count from the load on, also after a clock that
+    // ran so far that a quarter second no longer moves it.
+    now_ = 0.0;
     if (config.clockSpeed)
         clock_.useWallClock(*config.clockSpeed);
     for (const UnitConfig& unitConfig : config.units)

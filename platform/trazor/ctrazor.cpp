@@ -1,15 +1,19 @@
 #include "ctrazor.h"
 
 #include "trazorgraph.h"
+#include "trazorhittest.h"
 #include "trazorlabels.h"
 #include "trazorlayers.h"
 #include "trazorlayout.h"
+#include "trazorplotcache.h"
+#include "trazortext.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using trazor::Curve;
 using trazor::GraphState;
@@ -20,18 +24,12 @@ namespace {
 // Layout of a plot that was never drawn, so conversions work before the
 // first paint.
 const QSize kInitialLayoutSize(400, 300);
-constexpr double kFarPixel = 1e9;
-
-int toPixel(double pixel)
-{
-    if (std::isnan(pixel))
-        return static_cast<int>(-kFarPixel);
-    return static_cast<int>(std::lround(std::clamp(pixel, -kFarPixel, kFarPixel)));
-}
 
 } // namespace
 
-CTrazor::CTrazor() : graph_(std::make_unique<GraphState>()), screenLayout_(std::make_unique<PlotLayout>())
+CTrazor::CTrazor()
+    : graph_(std::make_unique<GraphState>()), screenLayout_(std::make_unique<PlotLayout>()),
+      cache_(std::make_unique<trazor::PlotCache>())
 {
     setLayoutSize(kInitialLayoutSize.width(), kInitialLayoutSize.height());
 }
@@ -40,7 +38,7 @@ CTrazor::~CTrazor() = default;
 
 void CTrazor::invalidate()
 {
-    cacheValid_ = false;
+    cache_->invalidate();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -49,38 +47,14 @@ void CTrazor::myDraw(QPainter* painter, int width, int height, bool useCache, in
 {
     if (!painter || width <= 0 || height <= 0)
         return;
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)));
-    const bool reuse = useCache && notNew_ && cacheValid_ && cache_.size() == pixels
-                       && cache_.devicePixelRatioF() == ratio && screenLayout_->size == QSize(width, height);
-    notNew_ = false;
-    if (!reuse) {
-        // An opaque background caches as RGB32, which blits as a plain copy.
-        const bool opaque = trazor::drawable(graph_->backgroundTop).alpha() == 255
-                            && trazor::drawable(graph_->backgroundBottom).alpha() == 255;
-        const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-        if (cache_.size() != pixels || cache_.format() != format)
-            cache_ = QImage(pixels, format);
-        cache_.setDevicePixelRatio(ratio);
-        if (!opaque)
-            cache_.fill(Qt::transparent);
-        *screenLayout_ = trazor::computeLayout(*graph_, QSize(width, height), QFontMetricsF(graph_->font(), &cache_));
-        QPainter cachePainter(&cache_);
-        trazor::paintCachedLayer(cachePainter, *graph_, *screenLayout_);
-        cacheValid_ = true;
-    }
-    painter->drawImage(QPointF(0.0, 0.0), cache_);
-    trazor::paintOverlay(*painter, *graph_, *screenLayout_);
+    cache_->draw(*painter, *graph_, QSize(width, height), useCache, *screenLayout_);
 }
 
 void CTrazor::draw(QPainter* painter, int width, int height, int)
 {
     if (!painter || width <= 0 || height <= 0)
         return;
-    const PlotLayout layout =
-        trazor::computeLayout(*graph_, QSize(width, height), QFontMetricsF(graph_->font(), painter->device()));
-    trazor::paintCachedLayer(*painter, *graph_, layout);
-    trazor::paintOverlay(*painter, *graph_, layout);
+    const PlotLayout layout = cache_->drawAfresh(*painter, *graph_, QSize(width, height));
     // A plot that paints its widget with draw() (no cache) hit-tests on it.
     if (painter->device()->devType() == QInternal::Widget)
         *screenLayout_ = layout;
@@ -88,7 +62,7 @@ void CTrazor::draw(QPainter* painter, int width, int height, int)
 
 void CTrazor::setIsNotNew(int)
 {
-    notNew_ = true;
+    cache_->setNotNew();
 }
 
 void CTrazor::replot(int)
@@ -98,48 +72,21 @@ void CTrazor::replot(int)
 
 void CTrazor::setLayoutSize(int width, int height, int)
 {
-    *screenLayout_ = trazor::computeLayout(*graph_, QSize(std::max(0, width), std::max(0, height)),
-                                           QFontMetricsF(graph_->font()));
+    // Measured for the screen with a cache of its own, so that the one of
+    // the drawn images keeps its texts.
+    trazor::TextCache screenText;
+    screenText.use(graph_->font(), nullptr);
+    *screenLayout_ = trazor::computeLayout(*graph_, QSize(std::max(0, width), std::max(0, height)), screenText);
     invalidate();
 }
 
 bool CTrazor::isCacheValid(int) const
 {
-    return cacheValid_;
+    return cache_->isValid();
 }
 
 // ----------------------------------------------------------------- curves
 
-namespace {
-
-// Index of the first point whose pixel column is at or right of px, else the
-// last point. The curve must not be empty.
-int firstPointAtOrRightOf(const Curve& curve, int px, const trazor::AxisMapping& xMapping)
-{
-    const auto pixelOf = [&xMapping](double x) { return toPixel(xMapping.toPixel(x)); };
-    const int n = curve.size();
-    int found = n;
-    if (curve.isAscending() && pixelOf(curve.x(0)) <= pixelOf(curve.x(n - 1))) {
-        int low = 0;
-        int high = n;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (pixelOf(curve.x(middle)) >= px)
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        found = low;
-    } else {
-        for (int i = 0; i < n && found == n; ++i) {
-            if (pixelOf(curve.x(i)) >= px)
-                found = i;
-        }
-    }
-    return found < n ? found : n - 1;
-}
-
-} // namespace
 
 void CTrazor::clearCurve(int curve, int)
 {
@@ -171,6 +118,13 @@ int CTrazor::getCurveSize(int curve, int) const
 void CTrazor::setCurveData(const double* x, const double* y, int n, int curve, int)
 {
     graph_->curveToChange(curve).assign(x, y, n);
+    if (curve != graph_->roiMarkerCurve)
+        invalidate();
+}
+
+void CTrazor::setCurveData(std::vector<double> x, std::vector<double> y, int curve, int)
+{
+    graph_->curveToChange(curve).assign(std::move(x), std::move(y));
     if (curve != graph_->roiMarkerCurve)
         invalidate();
 }
@@ -786,7 +740,7 @@ double CTrazor::updateTracer(int px, int tracer, int)
     const Curve* curve = it == graph_->tracers.end() ? nullptr : graph_->curve(it->second.curve);
     if (!curve || curve->isEmpty())
         return WC2DCx(px);
-    const int point = firstPointAtOrRightOf(*curve, px, trazor::xMapping(*graph_, screenLayout_->dataRect));
+    const int point = trazor::firstPointAtOrRightOf(*curve, px, trazor::xMapping(*graph_, screenLayout_->dataRect));
     it->second.x = curve->x(point);
     return it->second.x;
 }
@@ -851,12 +805,12 @@ double CTrazor::WC2DCy(double py, int) const
 
 int CTrazor::DC2WCx(double x, int) const
 {
-    return toPixel(trazor::xMapping(*graph_, screenLayout_->dataRect).toPixel(x));
+    return trazor::wholePixel(trazor::xMapping(*graph_, screenLayout_->dataRect).toPixel(x));
 }
 
 int CTrazor::DC2WCy(double y, int) const
 {
-    return toPixel(trazor::yMapping(*graph_, screenLayout_->dataRect).toPixel(y));
+    return trazor::wholePixel(trazor::yMapping(*graph_, screenLayout_->dataRect).toPixel(y));
 }
 
 // -------------------------------------------------------------- hit tests
@@ -923,14 +877,16 @@ void CTrazor::dataArea(int* left, int* top, int* width, int* height, int) const
 
 double CTrazor::inLabel(int x, int y, int) const
 {
-    const QVector<trazor::LabelBox> boxes =
-        trazor::pointLabelBoxes(*graph_, *screenLayout_, QFontMetricsF(graph_->font()));
+    trazor::TextCache screenText;
+    screenText.use(graph_->font(), nullptr);
+    const QVector<trazor::LabelBox> boxes = trazor::pointLabelBoxes(*graph_, *screenLayout_, screenText);
     for (auto it = boxes.crbegin(); it != boxes.crend(); ++it) {
         if (it->rect.contains(QPointF(x, y)))
             return it->anchorX;
     }
     return -1.0;
 }
+
 
 bool CTrazor::locateDataPoint(int x, int y, int* graph, int* curve, int* index, double* dx, double* dy,
                               double* distance) const
@@ -944,41 +900,39 @@ bool CTrazor::locateDataPoint(int x, int y, int* graph, int* curve, int* index, 
     for (const auto& [id, c] : graph_->curves) {
         if (!graph_->isShown(id, c))
             continue;
-        int from = 0;
-        int to = c.size();
-        if (c.isAscending()) {
-            const double a = xm.toValue(rect.left() - 0.5);
-            const double b = xm.toValue(rect.right() + 0.5);
-            from = c.lowerBound(std::min(a, b));
-            to = c.upperBound(std::max(a, b));
-        }
-        for (int i = from; i < to; ++i) {
-            const double px = xm.toPixel(c.x(i));
-            const double py = ym.toPixel(c.y(i));
-            if (!(py >= rect.top() - 0.5 && py <= rect.bottom() + 0.5 && px >= rect.left() - 0.5
-                  && px <= rect.right() + 0.5))
-                continue;
-            const double d = std::hypot(px - x, py - y);
-            if (d < best) {
-                best = d;
-                bestCurve = id;
-                bestIndex = i;
-            }
-        }
+        const double before = best;
+        trazor::nearerPointOf(c, x, y, rect, xm, ym, &best, &bestIndex);
+        if (best < before)
+            bestCurve = id;
     }
     if (bestCurve < 0)
         return false;
-    const Curve& found = *graph_->curve(bestCurve);
     if (graph)
         *graph = 0;
     if (curve)
         *curve = bestCurve;
+    return locateCurvePoint(x, y, bestCurve, index, dx, dy, distance);
+}
+
+bool CTrazor::locateCurvePoint(int x, int y, int curve, int* index, double* dx, double* dy, double* distance,
+                               int) const
+{
+    const Curve* c = graph_->curve(curve);
+    if (!c || !graph_->isShown(curve, *c))
+        return false;
+    const QRect& rect = screenLayout_->dataRect;
+    double best = std::numeric_limits<double>::infinity();
+    int bestIndex = -1;
+    trazor::nearerPointOf(*c, x, y, rect, trazor::xMapping(*graph_, rect), trazor::yMapping(*graph_, rect), &best,
+                  &bestIndex);
+    if (bestIndex < 0)
+        return false;
     if (index)
         *index = bestIndex;
     if (dx)
-        *dx = found.x(bestIndex);
+        *dx = c->x(bestIndex);
     if (dy)
-        *dy = found.y(bestIndex);
+        *dy = c->y(bestIndex);
     if (distance)
         *distance = best;
     return true;
@@ -991,7 +945,7 @@ bool CTrazor::verticalCursorData(int px, int, int curve, double* dx, double* dy,
     if (!c || c->isEmpty())
         return false;
     const QRect& rect = screenLayout_->dataRect;
-    const int point = firstPointAtOrRightOf(*c, px, trazor::xMapping(*graph_, rect));
+    const int point = trazor::firstPointAtOrRightOf(*c, px, trazor::xMapping(*graph_, rect));
     if (dx)
         *dx = c->x(point);
     if (dy)

@@ -8,12 +8,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 
 namespace trazor {
 struct GraphState;
 struct PlotLayout;
+class PlotCache;
 } // namespace trazor
 
 // Plotting engine of both programs: a graph of numbered curves of (x, y)
@@ -23,11 +25,19 @@ struct PlotLayout;
 // Every method takes the graph index g last; the engine keeps one graph, and
 // every index addresses it.
 //
-// Drawing runs in two layers. Background, grids, axes and curves are drawn
-// into a cached image; vertical lines, labels, tracers and the ROI marker
-// curve are drawn fresh over it on every draw. Any call that changes what the
-// cached layer shows invalidates it; setIsNotNew() only allows the next
-// myDraw() to reuse a cache that is still valid.
+// Drawing runs in three layers. The static layer (background, frame, axis
+// lines, y ticks with their labels, titles, y grids) is kept in an image of
+// its own and drawn again only when the size, the look or the y range
+// changed. The data layer (curves, x grids, x ticks) is drawn over it, and
+// vertical lines, labels, tracers and the ROI marker curve are drawn fresh
+// over that on every draw. An image of the static and the data layer
+// together is kept for repaints of the overlay only: setIsNotNew() allows
+// the next myDraw() to reuse it while nothing it shows has changed. A full
+// repaint of a widget draws the data layer straight onto the widget, over
+// the static layer, and leaves that image to the next overlay-only repaint.
+//
+// Tick labels are laid out once per font and text and reused, so a redraw
+// with the same labels does not shape text again.
 //
 // Pixel conversions and hit tests use the layout (data area and axes) of the
 // last draw onto the widget, or of setLayoutSize(). draw() into an image of
@@ -81,9 +91,10 @@ public:
 
     // --- Drawing ---
     // Draws onto the widget over (0, 0, width, height) and makes this layout
-    // the one of conversions and hit tests. With useCache the cached layer is
-    // reused when setIsNotNew() was called since the last draw and nothing
-    // changed it since.
+    // the one of conversions and hit tests. With useCache the cached image
+    // is reused when setIsNotNew() was called since the last draw and nothing
+    // changed it since, and the static layer is reused while its size, look
+    // and y range stay; without, everything is drawn afresh.
     void myDraw(QPainter* painter, int width, int height, bool useCache = true, int g = 0);
     // Draws the whole plot afresh into the painter without the cache. Onto a
     // widget its layout becomes the one of conversions and hit tests; into
@@ -91,10 +102,12 @@ public:
     void draw(QPainter* painter, int width, int height, int g = 0);
     // The next myDraw() changes only overlays and may reuse the cache.
     void setIsNotNew(int g = 0);
-    // Renews the cached layer at the next draw (g -1: every graph).
+    // Renews the cached image at the next draw (g -1: every graph).
     void replot(int g = -1);
     // Lays the plot out for a widget of this size without painting.
     void setLayoutSize(int width, int height, int g = 0);
+    // Nothing that the static and the data layer show changed since they
+    // were last drawn, so an overlay-only repaint draws no curve of new data.
     bool isCacheValid(int g = 0) const;
 
     // --- Curves ---
@@ -102,7 +115,13 @@ public:
     bool isCurve(int curve, int g = 0) const;
     void removeCurve(int curve, int g = 0);
     int getCurveSize(int curve, int g = 0) const;
+    // Replaces the curve's points with n points copied from x and y (one
+    // pass over the data: the copy is also the scan for the extents).
     void setCurveData(const double* x, const double* y, int n, int curve, int g = 0);
+    // Replaces the curve's points with the two vectors, taken over without a
+    // copy when they are moved in; of vectors of different lengths the
+    // longer is cut to the shorter.
+    void setCurveData(std::vector<double> x, std::vector<double> y, int curve, int g = 0);
     void addCurveData(double x, double y, int curve, int g = 0);
     // Replaces the y of the points first .. first + n - 1 of the curve (the
     // points that exist; x stays). Costs n points, not the curve's, so a
@@ -255,6 +274,10 @@ public:
     // in pixels. False when no curve has a point.
     bool locateDataPoint(int x, int y, int* graph, int* curve, int* index, double* dx, double* dy,
                          double* distance) const;
+    // The same for the points of one curve only (false when it is hidden or
+    // shows no point), whatever other curves lie nearer.
+    bool locateCurvePoint(int x, int y, int curve, int* index, double* dx, double* dy, double* distance,
+                          int g = 0) const;
     // The point of the curve under a vertical cursor at pixel column px (the
     // tracer's rule), with the pixel rows the cursor spans from the point
     // down to the bottom of the data area.
@@ -263,12 +286,8 @@ public:
 
 private:
     void invalidate();
-    void renderCachedLayer(QPainter* painter, const trazor::PlotLayout& layout) const;
-    void renderOverlay(QPainter* painter, const trazor::PlotLayout& layout) const;
 
     std::unique_ptr<trazor::GraphState> graph_;
     std::unique_ptr<trazor::PlotLayout> screenLayout_;
-    QImage cache_;
-    bool cacheValid_ = false;
-    bool notNew_ = false;
+    std::unique_ptr<trazor::PlotCache> cache_;
 };

@@ -1,7 +1,11 @@
 #include "trazorcurve.h"
 
+#include "trazorscan.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace trazor {
 
@@ -25,7 +29,29 @@ bool isFinitePoint(double x, double y)
     return std::isfinite(x) && std::isfinite(y);
 }
 
+Extent extentFrom(double low, double high)
+{
+    Extent extent;
+    extent.include(low);
+    extent.include(high);
+    return extent;
+}
+
 } // namespace
+
+Extent extentOf(const double* values, int n)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    widenBy(values, n, low, high);
+    if (std::isfinite(low) && std::isfinite(high))
+        return extentFrom(low, high);
+    // An infinity among the values: only the finite ones count.
+    Extent extent;
+    for (int i = 0; i < n; ++i)
+        extent.include(values[i]);
+    return extent;
+}
 
 void Curve::clear()
 {
@@ -40,24 +66,54 @@ void Curve::clear()
 
 void Curve::assign(const double* x, const double* y, int n)
 {
-    clear();
-    if (!x || !y || n <= 0)
+    if (!x || !y || n <= 0) {
+        clear();
         return;
+    }
+    const auto size = static_cast<size_t>(n);
+    if (xs_.size() == size && ys_.size() == size) {
+        // Same length as before (a live curve): the copy is the scan.
+        summarise(scanPoints(x, y, n, xs_.data(), ys_.data()));
+        return;
+    }
     xs_.assign(x, x + n);
     ys_.assign(y, y + n);
-    for (int i = 0; i < n; ++i) {
-        xExtent_.include(x[i]);
-        yExtent_.include(y[i]);
-        if (i > 0 && !(x[i] >= x[i - 1]))
-            ascending_ = false;
-        if (!isFinitePoint(x[i], y[i]))
-            ++nonFinitePoints_;
+    summarise(scanPoints(xs_.data(), ys_.data(), n));
+}
+
+void Curve::assign(std::vector<double>&& x, std::vector<double>&& y)
+{
+    const size_t n = std::min(x.size(), y.size());
+    xs_ = std::move(x);
+    ys_ = std::move(y);
+    xs_.resize(n);
+    ys_.resize(n);
+    summarise(scanPoints(xs_.data(), ys_.data(), size()));
+}
+
+void Curve::summarise(const PointSummary& summary)
+{
+    const int n = size();
+    ascending_ = summary.ascending;
+    yExtentStale_ = false;
+    nonFinitePoints_ = 0;
+    if (n == 0) {
+        xExtent_ = Extent();
+        yExtent_ = Extent();
+    } else if (summary.finite()) {
+        xExtent_ = extentFrom(summary.xLow, summary.xHigh);
+        yExtent_ = extentFrom(summary.yLow, summary.yHigh);
+    } else {
+        xExtent_ = extentOf(xs_.data(), n);
+        yExtent_ = extentOf(ys_.data(), n);
+        for (int i = 0; i < n; ++i)
+            nonFinitePoints_ += int(!isFinitePoint(x(i), y(i)));
     }
 }
 
 void Curve::append(double x, double y)
 {
-    if (!xs_.empty() && !(x >= xs_.back()))
+    if (std::isnan(x) || (!xs_.empty() && !(x >= xs_.back())))
         ascending_ = false;
     if (!isFinitePoint(x, y))
         ++nonFinitePoints_;
@@ -92,9 +148,7 @@ void Curve::replaceY(int first, const double* y, int n)
 const Extent& Curve::yExtent() const
 {
     if (yExtentStale_) {
-        yExtent_ = Extent();
-        for (double v : ys_)
-            yExtent_.include(v);
+        yExtent_ = extentOf(ys_.data(), size());
         yExtentStale_ = false;
     }
     return yExtent_;
@@ -152,10 +206,9 @@ Extent Curve::yExtentIn(double x0, double x1) const
         }
         return extent;
     }
+    const int first = lowerBound(from);
     const int end = upperBound(to);
-    for (int i = lowerBound(from); i < end; ++i)
-        extent.include(y(i));
-    return extent;
+    return first < end ? extentOf(ys_.data() + first, end - first) : extent;
 }
 
 } // namespace trazor

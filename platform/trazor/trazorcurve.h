@@ -7,6 +7,8 @@
 
 namespace trazor {
 
+struct PointSummary;
+
 // Look of one curve. A new curve draws a crisp black line without markers.
 struct CurveStyle {
     int markerType = 0;
@@ -29,10 +31,11 @@ struct Extent {
     void include(double v);
 };
 
+// Extent of the finite values among n values.
+Extent extentOf(const double* values, int n);
+
 // The points of one curve with their extents, kept up to date on every change
-// so scales and queries never scan all points. Replacing the y of a stretch
-// costs that stretch; when a replaced value was an end of the y extent, the
-// extent is found again by one scan the next time it is asked for.
+// so scales and queries never scan all points.
 class Curve {
 public:
     CurveStyle style;
@@ -43,15 +46,23 @@ public:
     double y(int i) const { return ys_[static_cast<size_t>(i)]; }
     const std::vector<double>& xs() const { return xs_; }
     const std::vector<double>& ys() const { return ys_; }
-    // The x values never decrease, so lookups by x may binary-search.
+    // The x values never decrease and none is NaN, so lookups by x may
+    // binary-search.
     bool isAscending() const { return ascending_; }
     // Every x and y is a finite number.
     bool isFinite() const { return nonFinitePoints_ == 0; }
 
     void clear();
+    // Copies n points; the copy and the scan for extents, order and
+    // finiteness are one pass over the data.
     void assign(const double* x, const double* y, int n);
+    // Takes the two vectors over (no copy) and scans them once; of vectors
+    // of different lengths the longer is cut to the shorter.
+    void assign(std::vector<double>&& x, std::vector<double>&& y);
     void append(double x, double y);
     // Replaces the y of the points first .. first + n - 1 that exist; x stays.
+    // Costs the replaced points; the y extent is found anew when next asked
+    // only when a replaced value held one of its ends.
     void replaceY(int first, const double* y, int n);
 
     // Extents of the finite values.
@@ -67,6 +78,9 @@ public:
     Extent yExtentIn(double x0, double x1) const;
 
 private:
+    // Takes extents, order and finiteness from the scan of the stored points.
+    void summarise(const PointSummary& summary);
+
     std::vector<double> xs_;
     std::vector<double> ys_;
     Extent xExtent_;

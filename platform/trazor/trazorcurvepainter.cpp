@@ -2,8 +2,11 @@
 
 #include "ctrazor.h"
 #include "trazorgraph.h"
+#include "trazorlayers.h"
 #include "trazorpolyline.h"
+#include "trazorscan.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 
@@ -18,6 +21,13 @@ namespace {
 
 // Alpha of the area under a filled curve, so what lies below stays visible.
 constexpr int kFillAlpha = 90;
+
+// How far beyond the data area a line is kept before it is cut: enough for
+// its width to reach into the area.
+double lineClipMargin(const QPen& pen)
+{
+    return pen.widthF() + 2.0;
+}
 
 bool isLineMarker(int type)
 {
@@ -113,8 +123,34 @@ void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, do
     painter.restore();
 }
 
-CurvePainter::CurvePainter(QPainter& painter, const AxisMapping& x, const AxisMapping& y, const QRect& dataRect)
-    : painter_(painter), x_(x), y_(y), dataRect_(dataRect)
+void fillRectsDirectly(const DirectPixels& pixels, const QVector<QRect>& rects, const QRect& clip,
+                       const QColor& colour)
+{
+    const QImage& image = *pixels.image;
+    const quint32 value = colour.rgba();
+    // The memory the painter itself paints into: bits() could detach a
+    // shared image into a copy the painter does not see.
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    for (const QRect& allowed : pixels.allowed) {
+        const QRect area = allowed & clip;
+        if (area.isEmpty())
+            continue;
+        for (const QRect& rect : rects) {
+            const QRect shown = (rect & area).translated(pixels.offset);
+            if (shown.isEmpty())
+                continue;
+            for (int row = shown.top(); row <= shown.bottom(); ++row) {
+                auto* line = reinterpret_cast<quint32*>(bits + row * stride);
+                std::fill(line + shown.left(), line + shown.right() + 1, value);
+            }
+        }
+    }
+}
+
+CurvePainter::CurvePainter(QPainter& painter, const AxisMapping& x, const AxisMapping& y, const QRect& dataRect,
+                           const DirectPixels* pixels)
+    : painter_(painter), x_(x), y_(y), dataRect_(dataRect), pixels_(pixels)
 {
 }
 
@@ -158,39 +194,36 @@ QVector<QPolygonF> CurvePainter::decimatedLine(const Curve& curve, int from, int
     return decimator.finish();
 }
 
-QVector<QPolygonF> CurvePainter::decimatedAscendingLine(const Curve& curve, int from, int to) const
+template <typename F>
+void CurvePainter::forEachColumn(const Curve& curve, int from, int to, F&& column) const
 {
     // The points of one column are contiguous: find where each column ends
     // by galloping ahead, then scan only the y values of that stretch.
-    ColumnDecimator decimator(y_);
     const double* xs = curve.xs().data();
     const double* ys = curve.ys().data();
     const auto columnOf = [this, xs](int i) { return pixelColumn(x_.toPixel(xs[i])); };
     int start = from;
     while (start < to) {
-        const long long column = columnOf(start);
+        const long long pixelColumnOfStart = columnOf(start);
         int step = 1;
         int inside = start;
-        while (inside + step < to && columnOf(inside + step) == column) {
+        while (inside + step < to && columnOf(inside + step) == pixelColumnOfStart) {
             inside += step;
             step *= 2;
         }
         int beyond = std::min(to, inside + step);
         while (beyond - inside > 1) {
             const int middle = inside + (beyond - inside) / 2;
-            if (columnOf(middle) == column)
+            if (columnOf(middle) == pixelColumnOfStart)
                 inside = middle;
             else
                 beyond = middle;
         }
-        // First the extremes (a loop the compiler can vectorise), then
-        // where they first occur.
+        // First the extremes (in independent lanes), then where they first
+        // occur.
         double low = ys[start];
         double high = low;
-        for (int i = start + 1; i < beyond; ++i) {
-            low = ys[i] < low ? ys[i] : low;
-            high = ys[i] > high ? ys[i] : high;
-        }
+        widenBy(ys + start + 1, beyond - start - 1, low, high);
         int lowest = start;
         while (ys[lowest] != low)
             ++lowest;
@@ -200,9 +233,20 @@ QVector<QPolygonF> CurvePainter::decimatedAscendingLine(const Curve& curve, int 
         const auto vertex = [&](int i) {
             return ColumnDecimator::Vertex{x_.toPixel(xs[i]), ys[i], i - start};
         };
-        decimator.addColumn(vertex(start), vertex(lowest), vertex(highest), vertex(beyond - 1));
+        column(vertex(start), vertex(lowest), vertex(highest), vertex(beyond - 1));
         start = beyond;
     }
+}
+
+QVector<QPolygonF> CurvePainter::decimatedAscendingLine(const Curve& curve, int from, int to) const
+{
+    ColumnDecimator decimator(y_);
+    decimator.reserve(std::min(to - from, 4 * (dataRect_.width() + 4)));
+    using Vertex = ColumnDecimator::Vertex;
+    forEachColumn(curve, from, to, [&decimator](const Vertex& first, const Vertex& lowest, const Vertex& highest,
+                                                const Vertex& last) {
+        decimator.addColumn(first, lowest, highest, last);
+    });
     return decimator.finish();
 }
 
@@ -236,6 +280,13 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
     QPen pen(drawable(style.lineColor), std::max(1, style.lineWidth));
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(style.lineWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+    // Steps narrower than half a pixel draw as the line through their points.
+    const bool denseSteps = to - from > 2 * dataRect_.width();
+    const bool throughPoints = style.lineType == CTrazor::ltLine || (style.lineType == CTrazor::ltSteps && denseSteps);
+    if (throughPoints && pen.width() == 1 && curve.isAscending() && curve.isFinite()) {
+        paintCrispAscendingLine(curve, from, to, pen);
+        return;
+    }
     QVector<QPolygonF> lines;
     bool smooth = false;
     switch (style.lineType) {
@@ -248,11 +299,7 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
         lines = decimatedLine(curve, from, to);
         break;
     case CTrazor::ltSteps:
-        // Steps narrower than half a pixel draw as the line through their points.
-        if (to - from > 2 * dataRect_.width())
-            lines = decimatedLine(curve, from, to);
-        else
-            lines = decimatedSteps(curve, from, to);
+        lines = denseSteps ? decimatedLine(curve, from, to) : decimatedSteps(curve, from, to);
         break;
     case CTrazor::ltLine:
         lines = decimatedLine(curve, from, to);
@@ -264,14 +311,14 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
     default:
         return;
     }
+    const QRectF clip = QRectF(dataRect_).adjusted(-lineClipMargin(pen), -lineClipMargin(pen), lineClipMargin(pen),
+                                                   lineClipMargin(pen));
+    const bool crisp = !smooth && pen.style() == Qt::SolidLine && pen.width() == 1;
+    SpanSplitter splitter;
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, smooth);
     painter_.setPen(pen);
     painter_.setBrush(Qt::NoBrush);
-    const double margin = pen.widthF() + 2.0;
-    const QRectF clip = QRectF(dataRect_).adjusted(-margin, -margin, margin, margin);
-    const bool crisp = !smooth && pen.style() == Qt::SolidLine && pen.width() == 1;
-    SpanSplitter splitter;
     for (const QPolygonF& line : lines) {
         for (const QPolygonF& piece : clipPolyline(line, clip)) {
             if (crisp)
@@ -280,8 +327,52 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
                 painter_.drawPolyline(piece);
         }
     }
-    if (crisp) {
-        painter_.drawLines(splitter.lines());
+    painter_.restore();
+    if (crisp)
+        paintSpans(splitter, pen);
+}
+
+void CurvePainter::paintCrispAscendingLine(const Curve& curve, int from, int to, const QPen& pen) const
+{
+    const double margin = lineClipMargin(pen);
+    const QRectF clip = QRectF(dataRect_).adjusted(-margin, -margin, margin, margin);
+    SpanSplitter splitter;
+    QPointF previous;
+    int vertices = 0;
+    using Vertex = ColumnDecimator::Vertex;
+    forEachColumn(curve, from, to, [&](const Vertex& first, const Vertex& lowest, const Vertex& highest,
+                                       const Vertex& last) {
+        Vertex kept[4];
+        const int count = ColumnDecimator::inOrder(first, lowest, highest, last, kept);
+        for (int i = 0; i < count; ++i) {
+            const QPointF point(kept[i].x, y_.toPixel(kept[i].y));
+            if (vertices++ > 0) {
+                QPointF a = previous;
+                QPointF b = point;
+                if (clipSegmentTo(a, b, clip))
+                    splitter.addSegment(a, b);
+            }
+            previous = point;
+        }
+    });
+    if (vertices == 1) {
+        QPointF a = previous;
+        QPointF b = previous;
+        if (clipSegmentTo(a, b, clip))
+            splitter.addPoint(previous);
+    }
+    paintSpans(splitter, pen);
+}
+
+void CurvePainter::paintSpans(const SpanSplitter& splitter, const QPen& pen) const
+{
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setPen(pen);
+    painter_.drawLines(splitter.lines());
+    if (pixels_ && pen.color().alpha() == 255) {
+        fillRectsDirectly(*pixels_, splitter.spans(), dataRect_, pen.color());
+    } else {
         painter_.setPen(Qt::NoPen);
         painter_.setBrush(pen.color());
         painter_.drawRects(splitter.spans());

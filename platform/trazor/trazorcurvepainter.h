@@ -8,9 +8,14 @@
 #include <QRect>
 #include <QVector>
 
+class QColor;
 class QPainter;
+class QPen;
 
 namespace trazor {
+
+struct DirectPixels;
+class SpanSplitter;
 
 // One-pixel lines along the pixel grid, filled as rectangles (far cheaper
 // than stroked lines); both ends are included.
@@ -21,10 +26,18 @@ void fillHorizontalLine(QPainter& painter, double left, double right, double y, 
 // line markers run across the data area. size is the half extent in pixels.
 void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, double angle, const QRect& dataRect);
 
-// Draws curves into the data area of one layout.
+// Fills the rectangles (painter coordinates), cut to the clip rectangle and
+// to where the painter may paint, with an opaque colour by writing the
+// pixels directly.
+void fillRectsDirectly(const DirectPixels& pixels, const QVector<QRect>& rects, const QRect& clip,
+                       const QColor& colour);
+
+// Draws curves into the data area of one layout. With the painter's pixels
+// given (directPixels()), crisp opaque lines are written into them directly.
 class CurvePainter {
 public:
-    CurvePainter(QPainter& painter, const AxisMapping& x, const AxisMapping& y, const QRect& dataRect);
+    CurvePainter(QPainter& painter, const AxisMapping& x, const AxisMapping& y, const QRect& dataRect,
+                 const DirectPixels* pixels = nullptr);
 
     void paint(const Curve& curve) const;
 
@@ -34,7 +47,15 @@ private:
     QVector<QPolygonF> decimatedLine(const Curve& curve, int from, int to) const;
     QVector<QPolygonF> decimatedAscendingLine(const Curve& curve, int from, int to) const;
     QVector<QPolygonF> decimatedSteps(const Curve& curve, int from, int to) const;
+    // Calls column(first, lowest, highest, last) with the kept points of
+    // each pixel column of an ascending curve of finite points.
+    template <typename F>
+    void forEachColumn(const Curve& curve, int from, int to, F&& column) const;
     void paintLine(const Curve& curve, int from, int to) const;
+    // A crisp one-pixel line of an ascending curve of finite points, turned
+    // into pixel spans column by column without the polyline in between.
+    void paintCrispAscendingLine(const Curve& curve, int from, int to, const QPen& pen) const;
+    void paintSpans(const SpanSplitter& splitter, const QPen& pen) const;
     void paintFilled(const Curve& curve, const QVector<QPolygonF>& lines) const;
     void paintMarkers(const Curve& curve, int from, int to) const;
 
@@ -42,6 +63,7 @@ private:
     const AxisMapping& x_;
     const AxisMapping& y_;
     QRect dataRect_;
+    const DirectPixels* pixels_;
 };
 
 } // namespace trazor

@@ -3,6 +3,7 @@
 #include "ctrazor.h"
 #include "trazorgraph.h"
 #include "trazorlayout.h"
+#include "trazortext.h"
 
 #include <QPainter>
 
@@ -16,9 +17,11 @@ namespace {
 constexpr double kTextPadding = 3.0;
 constexpr double kAnchorGap = 5.0;
 
-QSizeF boxSize(const QString& text, const QFontMetricsF& metrics)
+// Label texts change with the points they label (a tracer's values follow
+// the data), so they are measured and drawn afresh rather than cached.
+QSizeF boxSize(const QString& label, const TextCache& text)
 {
-    return QSizeF(metrics.horizontalAdvance(text) + 2.0 * kTextPadding, metrics.height() + 2.0);
+    return QSizeF(text.metrics().horizontalAdvance(label) + 2.0 * kTextPadding, text.lineHeight() + 2.0);
 }
 
 // Moves the box inside the area as far as it fits.
@@ -47,7 +50,7 @@ QColor readableOn(const QColor& fill, const QColor& preferred)
 }
 
 void appendCurveLabels(QVector<LabelBox>& boxes, const GraphState& graph, const Curve& curve, const PlotLayout& layout,
-                       const QFontMetricsF& metrics)
+                       const TextCache& text)
 {
     const int kind = curve.style.labelKind;
     if (kind != CTrazor::mlValues && kind != CTrazor::mlCustom)
@@ -58,14 +61,14 @@ void appendCurveLabels(QVector<LabelBox>& boxes, const GraphState& graph, const 
     const QStringList& custom = curve.style.customLabels;
     const int last = kind == CTrazor::mlCustom ? std::min(curve.size(), custom.size()) : curve.size();
     for (int i = 0; i < last; ++i) {
-        const QString text = kind == CTrazor::mlCustom ? custom[i] : valueText(graph, curve.x(i), curve.y(i));
+        const QString label = kind == CTrazor::mlCustom ? custom[i] : valueText(graph, curve.x(i), curve.y(i));
         const double px = x.toPixel(curve.x(i));
         const double py = y.toPixel(curve.y(i));
-        if (text.isEmpty() || !std::isfinite(py) || px < area.left() - 0.5 || px > area.right() + 0.5)
+        if (label.isEmpty() || !std::isfinite(py) || px < area.left() - 0.5 || px > area.right() + 0.5)
             continue;
-        const QSizeF size = boxSize(text, metrics);
+        const QSizeF size = boxSize(label, text);
         const QRectF box(px - size.width() / 2.0, py - kAnchorGap - size.height(), size.width(), size.height());
-        boxes.append({clampedInto(box, area), text, curveColour(curve.style),
+        boxes.append({clampedInto(box, area), label, curveColour(curve.style),
                       withTransparency(graph.labelFill.colour, graph.labelFill.transparency), curve.x(i)});
     }
 }
@@ -86,12 +89,12 @@ int tracerPointIndex(const Curve& curve, double x)
     return std::min(curve.lowerBound(x), curve.size() - 1);
 }
 
-QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics)
+QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& layout, const TextCache& text)
 {
     QVector<LabelBox> boxes;
     for (const auto& [id, curve] : graph.curves) {
         if (graph.isShown(id, curve))
-            appendCurveLabels(boxes, graph, curve, layout, metrics);
+            appendCurveLabels(boxes, graph, curve, layout, text);
     }
     const QRectF area(layout.dataRect);
     const AxisMapping x = xMapping(graph, layout.dataRect);
@@ -101,7 +104,7 @@ QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& lay
         const double py = y.toPixel(label.y);
         if (label.text.isEmpty() || !std::isfinite(px) || !std::isfinite(py))
             continue;
-        const QSizeF size = boxSize(label.text, metrics);
+        const QSizeF size = boxSize(label.text, text);
         const QRectF box(px + kAnchorGap, py - kAnchorGap - size.height(), size.width(), size.height());
         const LabelFill& fill = label.ownFill ? label.fill : graph.labelFill;
         boxes.append({clampedInto(box, area), label.text, graph.foreground(),
@@ -110,7 +113,7 @@ QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& lay
     return boxes;
 }
 
-QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics)
+QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& layout, const TextCache& text)
 {
     QVector<LabelBox> boxes;
     const QRectF area(layout.dataRect);
@@ -120,20 +123,20 @@ QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& la
         if (!tracer.enabled || !curve || !graph.isShown(tracer.curve, *curve) || std::isnan(tracer.x))
             continue;
         const int point = tracerPointIndex(*curve, tracer.x);
-        QString text;
+        QString label;
         if (tracer.labelKind == CTrazor::mlValues)
-            text = valueText(graph, curve->x(point), curve->y(point));
+            label = valueText(graph, curve->x(point), curve->y(point));
         else if (tracer.labelKind == CTrazor::mlCustom && point < curve->style.customLabels.size())
-            text = curve->style.customLabels[point];
+            label = curve->style.customLabels[point];
         const double px = x.toPixel(curve->x(point));
-        if (text.isEmpty() || px < area.left() - 0.5 || px > area.right() + 0.5)
+        if (label.isEmpty() || px < area.left() - 0.5 || px > area.right() + 0.5)
             continue;
-        const QSizeF size = boxSize(text, metrics);
+        const QSizeF size = boxSize(label, text);
         QRectF box(px + kAnchorGap, area.top() + 2.0, size.width(), size.height());
         if (box.right() > area.right())
             box.moveRight(px - kAnchorGap);
         const QColor fill = withTransparency(tracer.colour, graph.labelFill.transparency);
-        boxes.append({clampedInto(box, area), text, readableOn(fill, curveColour(curve->style)), fill, curve->x(point)});
+        boxes.append({clampedInto(box, area), label, readableOn(fill, curveColour(curve->style)), fill, curve->x(point)});
     }
     return boxes;
 }

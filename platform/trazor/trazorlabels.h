@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
 #include <QVector>
@@ -13,6 +12,7 @@ namespace trazor {
 struct GraphState;
 struct PlotLayout;
 class Curve;
+class TextCache;
 
 // A framed text box drawn over the plot.
 struct LabelBox {
@@ -25,9 +25,11 @@ struct LabelBox {
 
 // The boxes of the text labels and of the labelled points of shown curves,
 // in drawing order (the last one lies on top).
-QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics);
+// Measured with the metrics of the text cache, which must be set to the
+// graph's font.
+QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& layout, const TextCache& text);
 // The value boxes of the placed tracers.
-QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics);
+QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& layout, const TextCache& text);
 
 void paintLabelBox(QPainter& painter, const LabelBox& box);
 

@@ -4,9 +4,14 @@
 #include "trazorgraph.h"
 #include "trazorlabels.h"
 #include "trazorlayout.h"
+#include "trazortext.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+#include <QTransform>
 
 #include <cmath>
 
@@ -56,21 +61,27 @@ QColor gridColour(const GraphState& graph)
                   mix(text.blue(), top.blue(), bottom.blue()));
 }
 
-void paintGrids(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
+void paintXGrids(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
 {
+    if (!graph.xGrids)
+        return;
     const QColor colour = gridColour(graph);
     const QRect& rect = layout.dataRect;
-    if (graph.xGrids) {
-        for (const Tick& tick : layout.xTicks) {
-            if (inColumns(tick.pixel, rect))
-                fillVerticalLine(painter, tick.pixel, rect.top(), rect.bottom(), colour);
-        }
+    for (const Tick& tick : layout.xTicks) {
+        if (inColumns(tick.pixel, rect))
+            fillVerticalLine(painter, tick.pixel, rect.top(), rect.bottom(), colour);
     }
-    if (graph.yGrids) {
-        for (const Tick& tick : layout.yTicks) {
-            if (inRows(tick.pixel, rect))
-                fillHorizontalLine(painter, rect.left(), rect.right(), tick.pixel, colour);
-        }
+}
+
+void paintYGrids(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
+{
+    if (!graph.yGrids)
+        return;
+    const QColor colour = gridColour(graph);
+    const QRect& rect = layout.dataRect;
+    for (const Tick& tick : layout.yTicks) {
+        if (inRows(tick.pixel, rect))
+            fillHorizontalLine(painter, rect.left(), rect.right(), tick.pixel, colour);
     }
 }
 
@@ -78,9 +89,12 @@ void paintCurves(QPainter& painter, const GraphState& graph, const PlotLayout& l
 {
     const AxisMapping x = xMapping(graph, layout.dataRect);
     const AxisMapping y = yMapping(graph, layout.dataRect);
+    // Spans are written straight into the pixels when nothing (transform,
+    // composition) stands between the painter and them.
+    const DirectPixels pixels = directPixels(painter);
     painter.save();
     painter.setClipRect(layout.dataRect, Qt::IntersectClip);
-    const CurvePainter curves(painter, x, y, layout.dataRect);
+    const CurvePainter curves(painter, x, y, layout.dataRect, pixels.image ? &pixels : nullptr);
     for (const auto& [id, curve] : graph.curves) {
         if (id != graph.roiMarkerCurve && graph.isShown(id, curve))
             curves.paint(curve);
@@ -88,45 +102,65 @@ void paintCurves(QPainter& painter, const GraphState& graph, const PlotLayout& l
     painter.restore();
 }
 
-void paintAxes(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics)
+double axisX(const PlotLayout& layout)
+{
+    return layout.dataRect.left() - 1;
+}
+
+double axisY(const PlotLayout& layout)
+{
+    return layout.dataRect.bottom() + 1;
+}
+
+constexpr double kLabelGap = 2.0;
+
+void paintAxisLines(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
 {
     const QRect& rect = layout.dataRect;
-    const double axisX = rect.left() - 1;
-    const double axisY = rect.bottom() + 1;
     const QColor ink = graph.foreground();
-    painter.setPen(QPen(ink, 1));
-    fillVerticalLine(painter, axisX, graph.frame ? rect.top() - 1 : rect.top(), axisY, ink);
-    fillHorizontalLine(painter, axisX, graph.frame ? rect.right() + 1 : rect.right(), axisY, ink);
+    fillVerticalLine(painter, axisX(layout), graph.frame ? rect.top() - 1 : rect.top(), axisY(layout), ink);
+    fillHorizontalLine(painter, axisX(layout), graph.frame ? rect.right() + 1 : rect.right(), axisY(layout), ink);
     if (graph.frame) {
-        fillVerticalLine(painter, rect.right() + 1, rect.top() - 1, axisY, ink);
-        fillHorizontalLine(painter, axisX, rect.right() + 1, rect.top() - 1, ink);
+        fillVerticalLine(painter, rect.right() + 1, rect.top() - 1, axisY(layout), ink);
+        fillHorizontalLine(painter, axisX(layout), rect.right() + 1, rect.top() - 1, ink);
     }
-    const double lineHeight = metrics.height();
-    const double labelGap = 2.0;
+}
+
+void paintXTicks(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
+{
+    const QRect& rect = layout.dataRect;
+    const QColor ink = graph.foreground();
+    const double y = axisY(layout);
+    painter.setPen(ink);
     for (const Tick& tick : layout.xTicks) {
         if (!inColumns(tick.pixel, rect))
             continue;
         const double px = std::round(tick.pixel);
-        fillVerticalLine(painter, px, axisY, axisY + layout.tickLength, ink);
-        const double width = metrics.horizontalAdvance(tick.label);
-        painter.drawText(QRectF(px - width / 2.0 - 1.0, axisY + layout.tickLength + labelGap, width + 2.0, lineHeight),
-                         Qt::AlignCenter, tick.label);
+        fillVerticalLine(painter, px, y, y + layout.tickLength, ink);
+        text.draw(painter, QPointF(px - text.width(tick.label) / 2.0, y + layout.tickLength + kLabelGap), tick.label);
     }
+}
+
+void paintYTicks(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
+{
+    const QRect& rect = layout.dataRect;
+    const QColor ink = graph.foreground();
+    const double x = axisX(layout);
+    const double right = x - layout.tickLength - kLabelGap;
+    painter.setPen(ink);
     for (const Tick& tick : layout.yTicks) {
         if (!inRows(tick.pixel, rect))
             continue;
         const double py = std::round(tick.pixel);
-        fillHorizontalLine(painter, axisX - layout.tickLength, axisX, py, ink);
-        const double right = axisX - layout.tickLength - labelGap;
-        painter.drawText(QRectF(0.0, py - lineHeight / 2.0, right, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                         tick.label);
+        fillHorizontalLine(painter, x - layout.tickLength, x, py, ink);
+        text.draw(painter, QPointF(right - text.width(tick.label), py - text.lineHeight() / 2.0), tick.label);
     }
 }
 
-void paintTitles(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const QFontMetricsF& metrics)
+void paintTitles(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
 {
     const QRect& rect = layout.dataRect;
-    const double lineHeight = metrics.height();
+    const double lineHeight = text.lineHeight();
     painter.setPen(graph.foreground());
     if (!graph.xAxis.title.isEmpty()) {
         const QRectF titleRect(rect.left(), layout.size.height() - layout.padding - lineHeight, rect.width(), lineHeight);
@@ -176,26 +210,88 @@ void paintTracers(QPainter& painter, const GraphState& graph, const PlotLayout& 
 
 } // namespace
 
-void paintCachedLayer(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
+DirectPixels directPixels(QPainter& painter)
+{
+    DirectPixels direct;
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return direct;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return direct;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return direct;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
+        || transform.dy() != std::round(transform.dy()))
+        return direct;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return direct;
+    direct.offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    QRegion allowed = engine->systemClip().isEmpty() ? QRegion(image->rect()) : engine->systemClip() & image->rect();
+    allowed.translate(-direct.offset);
+    if (painter.hasClipping())
+        allowed &= painter.clipRegion();
+    direct.allowed.reserve(allowed.rectCount());
+    for (const QRect& rect : allowed)
+        direct.allowed.append(rect);
+    direct.image = image;
+    return direct;
+}
+
+bool StaticLayerKey::operator==(const StaticLayerKey& other) const
+{
+    return size == other.size && dataRect == other.dataRect && yTicks == other.yTicks
+           && tickLength == other.tickLength && padding == other.padding && backgroundTop == other.backgroundTop
+           && backgroundBottom == other.backgroundBottom && font == other.font && frame == other.frame
+           && yGrids == other.yGrids && xTitle == other.xTitle && yTitle == other.yTitle;
+}
+
+StaticLayerKey staticLayerKey(const GraphState& graph, const PlotLayout& layout)
+{
+    StaticLayerKey key;
+    key.size = layout.size;
+    key.dataRect = layout.dataRect;
+    key.yTicks = layout.yTicks;
+    key.tickLength = layout.tickLength;
+    key.padding = layout.padding;
+    key.backgroundTop = drawable(graph.backgroundTop);
+    key.backgroundBottom = drawable(graph.backgroundBottom);
+    key.font = graph.font();
+    key.frame = graph.frame;
+    key.yGrids = graph.yGrids;
+    key.xTitle = graph.xAxis.title;
+    key.yTitle = graph.yAxis.title;
+    return key;
+}
+
+void paintStaticLayer(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
 {
     painter.save();
-    const QFont font = graph.font();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
+    painter.setFont(text.font());
     paintBackground(painter, graph, layout.size);
-    paintGrids(painter, graph, layout);
-    paintCurves(painter, graph, layout);
-    paintAxes(painter, graph, layout, metrics);
-    paintTitles(painter, graph, layout, metrics);
+    paintYGrids(painter, graph, layout);
+    paintAxisLines(painter, graph, layout);
+    paintYTicks(painter, graph, layout, text);
+    paintTitles(painter, graph, layout, text);
     painter.restore();
 }
 
-void paintOverlay(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
+void paintDataLayer(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
 {
     painter.save();
-    const QFont font = graph.font();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
+    painter.setFont(text.font());
+    paintXGrids(painter, graph, layout);
+    paintXTicks(painter, graph, layout, text);
+    paintCurves(painter, graph, layout);
+    painter.restore();
+}
+
+void paintOverlay(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
+{
+    painter.save();
+    painter.setFont(text.font());
     painter.setClipRect(layout.dataRect, Qt::IntersectClip);
     const AxisMapping x = xMapping(graph, layout.dataRect);
     const AxisMapping y = yMapping(graph, layout.dataRect);
@@ -204,9 +300,9 @@ void paintOverlay(QPainter& painter, const GraphState& graph, const PlotLayout& 
     if (marker && graph.isShown(graph.roiMarkerCurve, *marker))
         CurvePainter(painter, x, y, layout.dataRect).paint(*marker);
     paintTracers(painter, graph, layout, x, y);
-    for (const LabelBox& box : pointLabelBoxes(graph, layout, metrics))
+    for (const LabelBox& box : pointLabelBoxes(graph, layout, text))
         paintLabelBox(painter, box);
-    for (const LabelBox& box : tracerLabelBoxes(graph, layout, metrics))
+    for (const LabelBox& box : tracerLabelBoxes(graph, layout, text))
         paintLabelBox(painter, box);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "trazorlayout.h"
 
 #include "trazorgraph.h"
+#include "trazortext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,15 +31,16 @@ AxisMapping yMapping(const GraphState& graph, const QRect& dataRect)
     return AxisMapping(graph.yTransform(), dataRect.bottom(), dataRect.top());
 }
 
-PlotLayout computeLayout(const GraphState& graph, const QSize& size, const QFontMetricsF& metrics)
+PlotLayout computeLayout(const GraphState& graph, const QSize& size, TextCache& text)
 {
     PlotLayout layout;
     layout.size = size;
+    const QFontMetricsF& metrics = text.metrics();
     const double lineHeight = metrics.height();
     layout.padding = std::max(4.0, std::round(lineHeight * 0.4));
     layout.tickLength = std::max(3.0, std::round(lineHeight * 0.3));
     const double gap = std::round(lineHeight * 0.3);
-    const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    const auto width = [&text](const QString& label) { return text.width(label); };
     const auto height = [lineHeight](const QString&) { return lineHeight; };
 
     const int top = static_cast<int>(std::ceil(layout.padding + lineHeight / 2.0));

@@ -3,7 +3,6 @@
 #include "trazorscale.h"
 #include "trazorticks.h"
 
-#include <QFontMetricsF>
 #include <QRect>
 #include <QSize>
 #include <QVector>
@@ -11,6 +10,7 @@
 namespace trazor {
 
 struct GraphState;
+class TextCache;
 
 // Where the parts of the plot lie for one drawing size: the data area (at
 // least 2 x 2 pixels) and the ticks of both axes.
@@ -23,7 +23,9 @@ struct PlotLayout {
     double padding = 4.0;
 };
 
-PlotLayout computeLayout(const GraphState& graph, const QSize& size, const QFontMetricsF& metrics);
+// The layout for the graph's font, measured with the text cache (which must
+// be set to that font).
+PlotLayout computeLayout(const GraphState& graph, const QSize& size, TextCache& text);
 
 // The graph's current scales mapped onto the layout's data area.
 AxisMapping xMapping(const GraphState& graph, const QRect& dataRect);

@@ -8,9 +8,6 @@ namespace trazor {
 
 namespace {
 
-// Pixel x beyond this only tells the side the point lies on.
-constexpr double kFarPixel = 1e9;
-
 // Cuts the segment a-b to the rectangle; false when nothing of it is inside.
 bool clipSegment(QPointF& a, QPointF& b, const QRectF& rect)
 {
@@ -71,13 +68,6 @@ QPointF atY(const QPointF& a, const QPointF& b, double y)
 
 } // namespace
 
-long long pixelColumn(double pixelX)
-{
-    const double clamped = std::clamp(pixelX, -kFarPixel, kFarPixel);
-    const long long truncated = static_cast<long long>(clamped);
-    return truncated - (clamped < static_cast<double>(truncated) ? 1 : 0);
-}
-
 ColumnDecimator::ColumnDecimator(const AxisMapping& yMapping) : yMapping_(yMapping) {}
 
 void ColumnDecimator::add(double pixelX, double y)
@@ -113,17 +103,26 @@ void ColumnDecimator::flushColumn()
     appendKept(first_, lowest_, highest_, last_);
 }
 
+int ColumnDecimator::inOrder(Vertex first, Vertex lowest, Vertex highest, Vertex last, Vertex kept[4])
+{
+    // The first and the last point of a column bound the order of the two
+    // extremes; only those two may need swapping.
+    if (highest.order < lowest.order)
+        std::swap(lowest, highest);
+    int count = 0;
+    for (const Vertex& v : {first, lowest, highest, last}) {
+        if (count == 0 || v.order != kept[count - 1].order)
+            kept[count++] = v;
+    }
+    return count;
+}
+
 void ColumnDecimator::appendKept(Vertex first, Vertex lowest, Vertex highest, Vertex last)
 {
-    Vertex kept[4] = {first, lowest, highest, last};
-    std::sort(std::begin(kept), std::end(kept), [](const Vertex& a, const Vertex& b) { return a.order < b.order; });
-    int previousOrder = -1;
-    for (const Vertex& v : kept) {
-        if (v.order == previousOrder)
-            continue;
-        previousOrder = v.order;
-        current_.append(QPointF(v.x, yMapping_.toPixel(v.y)));
-    }
+    Vertex kept[4];
+    const int count = inOrder(first, lowest, highest, last, kept);
+    for (int i = 0; i < count; ++i)
+        current_.append(QPointF(kept[i].x, yMapping_.toPixel(kept[i].y)));
 }
 
 void ColumnDecimator::breakLine()
@@ -144,30 +143,45 @@ QVector<QPolygonF> ColumnDecimator::finish()
 
 void SpanSplitter::add(const QPolygonF& line)
 {
+    const QPointF* points = line.constData();
+    const int n = line.size();
+    if (n == 1)
+        addPoint(points[0]);
+    for (int i = 1; i < n; ++i)
+        addSegment(points[i - 1], points[i]);
+}
+
+void SpanSplitter::addPoint(const QPointF& point)
+{
+    addSpan(static_cast<int>(std::floor(point.x())), point.y(), point.y());
+}
+
+void SpanSplitter::addSegment(const QPointF& a, const QPointF& b)
+{
     constexpr double kWidestSpanSegment = 2.0;
-    if (line.size() == 1)
-        addSpan(static_cast<int>(std::floor(line.first().x())), line.first().y(), line.first().y());
-    for (int i = 1; i < line.size(); ++i) {
-        const QPointF& a = line[i - 1];
-        const QPointF& b = line[i];
-        const double dx = b.x() - a.x();
-        if (std::fabs(dx) > kWidestSpanSegment) {
-            lines_.append(QLineF(a, b));
-            continue;
-        }
-        const double left = std::min(a.x(), b.x());
-        const double right = std::max(a.x(), b.x());
-        const auto yAt = [&](double x) { return dx == 0.0 ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / dx; };
-        // The part of the segment inside each column it crosses.
-        for (double column = std::floor(left); column <= right; column += 1.0) {
-            const double from = std::max(column, left);
-            const double to = std::min(column + 1.0, right);
-            if (dx == 0.0)
-                addSpan(static_cast<int>(column), a.y(), b.y());
-            else
-                addSpan(static_cast<int>(column), yAt(from), yAt(to));
-        }
+    const double dx = b.x() - a.x();
+    if (std::fabs(dx) > kWidestSpanSegment) {
+        lines_.append(QLineF(a, b));
+        return;
     }
+    const QPointF& leftEnd = dx < 0.0 ? b : a;
+    const QPointF& rightEnd = dx < 0.0 ? a : b;
+    const double left = leftEnd.x();
+    const double right = rightEnd.x();
+    const double first = std::floor(left);
+    if (right < first + 1.0) {
+        // Inside one column, as most segments of a dense curve are.
+        addSpan(static_cast<int>(first), leftEnd.y(), rightEnd.y());
+        return;
+    }
+    // The part of the segment inside each column it crosses; one division
+    // per segment, and the ends keep their own y exactly.
+    const double slope = (rightEnd.y() - leftEnd.y()) / (right - left);
+    const auto yAt = [&](double x) {
+        return x == left ? leftEnd.y() : x == right ? rightEnd.y() : leftEnd.y() + slope * (x - left);
+    };
+    for (double column = first; column <= right; column += 1.0)
+        addSpan(static_cast<int>(column), yAt(std::max(column, left)), yAt(std::min(column + 1.0, right)));
 }
 
 void SpanSplitter::addSpan(int column, double y0, double y1)
@@ -183,6 +197,14 @@ void SpanSplitter::addSpan(int column, double y0, double y1)
         }
     }
     spans_.append(QRect(column, top, 1, bottom - top + 1));
+}
+
+bool clipSegmentTo(QPointF& a, QPointF& b, const QRectF& rect)
+{
+    const auto inside = [&rect](const QPointF& p) {
+        return p.x() >= rect.left() && p.x() <= rect.right() && p.y() >= rect.top() && p.y() <= rect.bottom();
+    };
+    return (inside(a) && inside(b)) || clipSegment(a, b, rect);
 }
 
 QVector<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& rect)

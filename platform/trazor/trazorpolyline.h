@@ -26,9 +26,15 @@ public:
 
     explicit ColumnDecimator(const AxisMapping& yMapping);
 
+    // Room for that many kept points of the current line.
+    void reserve(int points) { current_.reserve(points); }
+
     void add(double pixelX, double y);
     // A whole column at once, from its four kept points.
     void addColumn(const Vertex& first, const Vertex& lowest, const Vertex& highest, const Vertex& last);
+    // The kept points of a column in their order, each once: writes them to
+    // kept and returns how many there are (1 to 4).
+    static int inOrder(Vertex first, Vertex lowest, Vertex highest, Vertex last, Vertex kept[4]);
     // Ends the current line (a point that cannot be drawn lies between).
     void breakLine();
     // The reduced lines, each with at least one vertex.
@@ -50,8 +56,15 @@ private:
     int count_ = 0;
 };
 
-// The pixel column a pixel x lies in; far-away pixels only keep their side.
-long long pixelColumn(double pixelX);
+// The pixel column a pixel x lies in; far-away pixels only keep their side
+// (NaN counts as far left).
+inline long long pixelColumn(double pixelX)
+{
+    constexpr double kFarPixel = 1e9;
+    const double clamped = pixelX > kFarPixel ? kFarPixel : pixelX > -kFarPixel ? pixelX : -kFarPixel;
+    const auto truncated = static_cast<long long>(clamped);
+    return truncated - (clamped < static_cast<double>(truncated) ? 1 : 0);
+}
 
 // A crisp one-pixel polyline as the pixels it covers: the segments less than
 // two pixels wide become column spans (merged where they touch in one
@@ -60,6 +73,11 @@ long long pixelColumn(double pixelX);
 class SpanSplitter {
 public:
     void add(const QPolygonF& line);
+    // One segment of a line, as add() takes it; a line may be handed over
+    // segment by segment.
+    void addSegment(const QPointF& a, const QPointF& b);
+    // A line of one point.
+    void addPoint(const QPointF& point);
 
     const QVector<QRect>& spans() const { return spans_; }
     const QVector<QLineF>& lines() const { return lines_; }
@@ -71,6 +89,9 @@ private:
     QVector<QLineF> lines_;
 };
 
+// Cuts the segment to the rectangle; false when nothing of it is inside. A
+// segment inside is left exactly as it is.
+bool clipSegmentTo(QPointF& a, QPointF& b, const QRectF& rect);
 // The parts of a polyline inside the rectangle.
 QVector<QPolygonF> clipPolyline(const QPolygonF& line, const QRectF& rect);
 // A polygon cut to the rectangle.

@@ -78,33 +78,27 @@ bool labelsFit(const QVector<Tick>& ticks, double gap, const std::function<doubl
     return true;
 }
 
-// Keeps, from the low pixel end on, only ticks whose labels do not overlap
-// the last one kept.
-QVector<Tick> thinned(QVector<Tick> ticks, double gap, const std::function<double(const QString&)>& labelExtent)
+// The finest step an axis may take: whole numbers on channel and count
+// axes, no finer than its fixed decimals show.
+double finestStep(const TickStyle& style)
 {
-    std::sort(ticks.begin(), ticks.end(), [](const Tick& a, const Tick& b) { return a.pixel < b.pixel; });
-    QVector<Tick> kept;
-    for (const Tick& tick : ticks) {
-        if (!kept.isEmpty()) {
-            const double distance = tick.pixel - kept.last().pixel;
-            const double needed = (labelExtent(tick.label) + labelExtent(kept.last().label)) / 2.0 + gap;
-            if (distance < needed)
-                continue;
-        }
-        kept.append(tick);
-    }
-    return kept;
-}
-
-double firstStep(double span, double pixelLength, double minSpacing, const TickStyle& style)
-{
-    const double target = std::max(1.0, pixelLength / std::max(1.0, minSpacing));
-    double step = niceStepAtLeast(span / target);
+    double step = 0.0;
     if (style.wholeSteps)
-        step = std::max(step, 1.0);
+        step = 1.0;
     if (style.precision >= 0)
         step = std::max(step, niceStepAtLeast(std::pow(10.0, -std::min(style.precision, kMaxDecimals))));
     return step;
+}
+
+double previousNiceStep(double step)
+{
+    const double magnitude = magnitudeOf(step * (1.0 + 1e-9));
+    const double mantissa = step / magnitude;
+    if (mantissa > 4.0)
+        return 2.0 * magnitude;
+    if (mantissa > 1.5)
+        return magnitude;
+    return magnitude / 2.0;
 }
 
 QVector<Tick> linearTicks(const AxisMapping& mapping, const TickStyle& style, double minSpacing, double gap,
@@ -119,15 +113,51 @@ QVector<Tick> linearTicks(const AxisMapping& mapping, const TickStyle& style, do
     const double pixelLength = std::fabs(mapping.highPixel() - mapping.lowPixel());
     if (!(span > 0.0) || !std::isfinite(span))
         return {};
-    double step = firstStep(span, pixelLength, minSpacing, style);
-    QVector<Tick> ticks;
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        ticks = multiplesOf(step, low, high, mapping, style);
-        if (labelsFit(ticks, gap, labelExtent))
-            return ticks;
-        step = nextNiceStep(step);
+    // Every tick of the chosen step is labelled: a step whose labels would
+    // overlap gives way to a coarser one, never to dropped labels. The step
+    // first aimed at keeps the ticks minSpacing apart; when the step found
+    // leaves fewer than two ticks, finer steps are tried while their labels
+    // still fit, so a short axis still shows its scale at both ends.
+    const double finest = finestStep(style);
+    const double target = std::max(1.0, pixelLength / std::max(1.0, minSpacing));
+    QVector<Tick> chosen;
+    double coarse = std::max(niceStepAtLeast(span / target), finest);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QVector<Tick> ticks = multiplesOf(coarse, low, high, mapping, style);
+        if (!ticks.isEmpty() && labelsFit(ticks, gap, labelExtent)) {
+            chosen = ticks;
+            break;
+        }
+        coarse = nextNiceStep(coarse);
     }
-    return thinned(ticks, gap, labelExtent);
+    if (chosen.size() >= 2)
+        return chosen;
+    // Finer steps of 1, 2 or 5 first, then of 4 times a power of ten (for an
+    // axis too short for three labels of the usual steps; its labels need no
+    // more decimals than the power of ten).
+    const auto fitsWithTwo = [&](double candidate) {
+        if (candidate < finest || candidate <= span / kMaxTicks || !std::isfinite(candidate))
+            return false;
+        const QVector<Tick> finer = multiplesOf(candidate, low, high, mapping, style);
+        if (finer.size() < 2 || !labelsFit(finer, gap, labelExtent))
+            return false;
+        chosen = finer;
+        return true;
+    };
+    for (double step = previousNiceStep(coarse); step >= finest && step > span / kMaxTicks;
+         step = previousNiceStep(step)) {
+        if (multiplesOf(step, low, high, mapping, style).size() >= 2) {
+            if (fitsWithTwo(step))
+                return chosen;
+            break;
+        }
+    }
+    for (double magnitude = magnitudeOf(coarse); magnitude >= finest / 10.0 && magnitude > span / kMaxTicks / 10.0;
+         magnitude /= 10.0) {
+        if (4.0 * magnitude < coarse && fitsWithTwo(4.0 * magnitude))
+            return chosen;
+    }
+    return chosen;
 }
 
 QVector<Tick> logarithmicTicks(const AxisMapping& mapping, const TickStyle& style, double minSpacing, double gap,
@@ -141,26 +171,38 @@ QVector<Tick> logarithmicTicks(const AxisMapping& mapping, const TickStyle& styl
     const double firstDecade = std::floor(low);
     const double lastDecade = std::ceil(high);
     const double decades = lastDecade - firstDecade;
-    // Wide ranges tick on every k-th decade; narrow ones also on 2 and 5.
-    const bool withMantissas = decades < target / 2.0;
-    const double every = withMantissas ? 1.0 : std::max(1.0, std::ceil(decades / target));
-    QVector<Tick> ticks;
-    for (double d = firstDecade; d <= lastDecade && ticks.size() <= kMaxTicks; d += 1.0) {
-        if (std::fmod(std::fabs(d), every) != 0.0)
-            continue;
-        for (double mantissa : {1.0, 2.0, 5.0}) {
-            if (mantissa > 1.0 && !withMantissas)
-                break;
-            const double t = d + std::log10(mantissa);
-            if (t < low - 1e-9 || t > high + 1e-9)
+    const auto ticksEvery = [&](double every, bool withMantissas) {
+        QVector<Tick> ticks;
+        for (double d = firstDecade; d <= lastDecade && ticks.size() <= kMaxTicks; d += 1.0) {
+            if (std::fmod(std::fabs(d), every) != 0.0)
                 continue;
-            const double value = std::pow(10.0, t);
-            ticks.append({value, mapping.transformedToPixel(t), formatAxisValue(value / style.factor, -1)});
+            for (double mantissa : {1.0, 2.0, 5.0}) {
+                if (mantissa > 1.0 && !withMantissas)
+                    break;
+                const double t = d + std::log10(mantissa);
+                if (t < low - 1e-9 || t > high + 1e-9)
+                    continue;
+                const double value = std::pow(10.0, t);
+                ticks.append({value, mapping.transformedToPixel(t), formatAxisValue(value / style.factor, -1)});
+            }
         }
+        return ticks;
+    };
+    // Narrow ranges also tick on 2 and 5; wide ones on every k-th decade,
+    // k growing until the labels fit.
+    if (decades < target / 2.0) {
+        const QVector<Tick> ticks = ticksEvery(1.0, true);
+        if (ticks.size() >= 2 && labelsFit(ticks, gap, labelExtent))
+            return ticks;
     }
-    if (ticks.size() < 2)
-        return linearTicks(mapping, style, minSpacing, gap, labelExtent);
-    return thinned(ticks, gap, labelExtent);
+    for (double every = std::max(1.0, std::ceil(decades / target)); every <= std::max(1.0, decades); every += 1.0) {
+        const QVector<Tick> ticks = ticksEvery(every, false);
+        if (ticks.size() < 2)
+            break;
+        if (labelsFit(ticks, gap, labelExtent))
+            return ticks;
+    }
+    return linearTicks(mapping, style, minSpacing, gap, labelExtent);
 }
 
 } // namespace
@@ -179,9 +221,8 @@ QVector<Tick> makeTicks(const AxisMapping& mapping, const TickStyle& style, doub
     case ScaleKind::Logarithmic:
         return logarithmicTicks(mapping, style, minSpacing, gap, labelExtent);
     case ScaleKind::SquareRoot:
-        // Square-root pixels crowd toward the low end: thin the linear ticks.
-        return thinned(linearTicks(mapping, style, minSpacing, gap, [](const QString&) { return 0.0; }), gap,
-                       labelExtent);
+        // Square-root pixels crowd toward the low end; the labels there set
+        // how coarse the step must be.
     case ScaleKind::Linear:
         break;
     }

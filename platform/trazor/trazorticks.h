@@ -15,6 +15,11 @@ struct Tick {
     QString label;
 };
 
+inline bool operator==(const Tick& a, const Tick& b)
+{
+    return a.value == b.value && a.pixel == b.pixel && a.label == b.label;
+}
+
 // How an axis labels its ticks.
 struct TickStyle {
     int precision = -1;     // decimals; negative: chosen from the step

@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 
 #include <algorithm>
@@ -52,6 +54,33 @@ TEST_F(MainWindow, FormAndStateAfterConstruction)
     EXPECT_EQ(timer("statusTimer")->interval(), 500);
     EXPECT_EQ(timer("autosaveTimer")->interval(), 10000);
     EXPECT_EQ(window->currentUnit(), nullptr);
+}
+
+// Without a stored geometry the window opens wide enough for the whole tool
+// bar: no command hides behind its overflow. The screen bounds it (this
+// test screen, 800 x 600, keeps the window at that size).
+TEST_F(MainWindow, OpensWideEnoughForTheWholeToolBar)
+{
+    EXPECT_EQ(window->defaultSize(QRect(0, 0, 1024, 768)), QSize(1024, 600));
+    EXPECT_EQ(window->defaultSize(window->screen()->availableGeometry()), window->size());
+    const QSize roomy = window->defaultSize(QRect(0, 0, 4000, 2000));
+    EXPECT_EQ(roomy.height(), 600);
+    EXPECT_GT(roomy.width(), 800);
+    window->resize(roomy);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QToolBar* bar = window->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    int shown = 0;
+    for (QAction* each : bar->actions()) {
+        if (each->isSeparator())
+            continue;
+        EXPECT_TRUE(bar->widgetForAction(each)->isVisible()) << each->text().toStdString();
+        ++shown;
+    }
+    EXPECT_GE(shown, 17);
+    for (QToolButton* overflow : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        EXPECT_FALSE(overflow->isVisible());
 }
 
 TEST_F(MainWindow, ActionsWithTheirTextsAndInitialStates)

@@ -415,22 +415,35 @@ TEST_F(ProbeSetupForm, TheLoadDialogOpensOnlySettingsFilesOfThisProbe)
     writeSettingsFile(home.filePath("empty.dev"), fullProbeSerial, " SETTINGS-ID=\"\"");
     writeSettingsFile(home.filePath("blank.dev"), fullProbeSerial, " SETTINGS-ID=\"  \"");
     writeSettingsFile(home.filePath("other.dev"), "S100-0031", " SETTINGS-ID=\"Lab 7\"");
+    // The probe's own file, but with a byte that is no UTF-8 in it.
+    writeSettingsFile(home.filePath("latin.dev"), fullProbeSerial, " SETTINGS-ID=\"Lab 7\"");
+    {
+        QFile file(home.filePath("latin.dev"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        bytes.replace("Lab 7", "Lab \xe9");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
     home.mkdir("folder");
     open(fullProbe);
 
     std::vector<Highlight> seen;
     onNextFileDialog([&](ExtFileDialog* fileDialog) {
         EXPECT_EQ(fileDialog->windowTitle(), "Load the device settings from a file...");
-        for (const char* name : {"own.dev", "unnamed.dev", "empty.dev", "blank.dev", "other.dev", "folder", "none.dev"})
+        for (const char* name :
+             {"own.dev", "unnamed.dev", "empty.dev", "blank.dev", "other.dev", "latin.dev", "folder", "none.dev"})
             seen.push_back(highlight(fileDialog, home.filePath(name)));
     });
     control<QPushButton>("pushButtonLoadFromFile")->click();
 
-    ASSERT_EQ(seen.size(), 7u);
+    ASSERT_EQ(seen.size(), 8u);
     const QString different = QStringLiteral("Device with different SN");
+    const QString damaged = QStringLiteral("Damaged file: The file holds bytes that are not UTF-8 text.");
     const Highlight expected[] = {{"Lab 7", false, true},   {"Unknown", false, true}, {different, true, false},
-                                  {different, true, false}, {different, true, false}, {" ", false, true},
-                                  {" ", false, true}};
+                                  {different, true, false}, {different, true, false}, {damaged, true, false},
+                                  {" ", false, true},       {" ", false, true}};
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].text, expected[i].text) << i;
         EXPECT_EQ(seen[i].red, expected[i].red) << i;

@@ -2,6 +2,7 @@
 // the check log it writes.
 #include "mainwindowtest.h"
 
+#include "ctrazor.h"
 #include "kovlink.h"
 #include "ostrelprobewidget.h"
 #include "ostrelspectrumplotwidget.h"
@@ -10,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDomDocument>
 #include <QSettings>
+
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -144,6 +148,38 @@ INSTANTIATE_TEST_SUITE_P(
         ReadOutCase{"third_record_read_fails", true, 0.55, 3, false, {3, 0}, 2, false, {1, 0}, 2, false},
         ReadOutCase{"step_in_progress_read_fails", true, 0.15, 0, true, {2, 1}, 1, false, {1, 1}, 1, false}),
     [](const testing::TestParamInfo<ReadOutCase>& info) { return std::string(info.param.name); });
+
+// Word 7 is unsigned: a run past 2^31 steps keeps its steps in the plot's
+// window, its curve, its pending points and what it writes to the file.
+TEST_F(ReadOut, AStepPast2To31ReachesThePlotAndTheFile)
+{
+    ASSERT_EQ(StartAcquisition(unit->deviceHandle), 0);
+    const std::uint32_t target = (std::uint32_t{1} << 31) + 5;
+    const std::uint32_t dwellBits = unitValue("1701", DEF_VARNOK_PARAM_DWELL_TIME);
+    float dwell = 0.0f;
+    std::memcpy(&dwell, &dwellBits, sizeof dwell);
+    kovlink::control::advanceClock((target + 0.5) * static_cast<double>(dwell));
+    ASSERT_EQ(kovlink::control::currentStepIndex("1701"), target);
+
+    // The queue of finished steps drains 512 a call; then the step in
+    // progress is read too.
+    for (int call = 0; call < 200 && takeReads().second == 0; ++call)
+        unit->updateAll();
+    OstrelSpectrumPlotWidget* shown = plot(0);
+    EXPECT_EQ(shown->dataWindow().lastStep(), target);
+    quint32 count = 0;
+    EXPECT_TRUE(shown->pendingPoints().find(target, &count));
+    EXPECT_TRUE(shown->pendingPoints().find(target - 1, &count));
+    EXPECT_FALSE(shown->pendingPoints().find(5, &count));
+    EXPECT_EQ(shown->trazor()->xDataMax(OstrelSpectrumPlotWidget::spectrumCurve), double(target));
+
+    QDomDocument document;
+    QDomElement probe = document.createElement("PROBE");
+    document.appendChild(probe);
+    shown->writeXml(document, probe);
+    const QString last = probe.firstChildElement("SPECTRUM").lastChildElement("DATA").text();
+    EXPECT_TRUE(last.startsWith(QString::number(target) + " ")) << last.toStdString();
+}
 
 TEST_F(ReadOut, CheckLogTracesEveryRead)
 {

@@ -225,6 +225,27 @@ TEST_F(CalibPlotMenu, AHitOnTheFittedLineOffersNoRemoval)
     EXPECT_EQ(removed.count(), 0);
 }
 
+// A marker right beside an end of the fitted line: a click 2 pixels from the
+// marker, where the line end lies nearer still, offers the marker.
+TEST_F(CalibPlotMenu, AMarkerBesideALineEndCanBeRemoved)
+{
+    const QMap<int, QPointF> points{{0, {0, 3}}, {1, {100, 8}}};
+    plot.plotPoints(points);
+    plot.plotFitLine(points, 0, 0.05); // from (0, 0) to (120, 6)
+    ASSERT_EQ(plot.trazor()->yData(0, lineCurve), 0.0);
+    QSignalSpy removed(&plot, &OstrelCalibPlotWidget::dataPointRemoved);
+    // One data unit is one pixel: the marker 2 pixels above, the line end 1 below.
+    const auto menu = plot.createContextMenu(placeExactly({0, 1}));
+    EXPECT_EQ(actionTexts(*menu),
+              (QStringList{"[counts=0, value=3.00]", "-", "Remove data point", "-", "Select background color"}));
+    QAction* remove = actionNamed(*menu, "Remove data point");
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(0).toDouble(), 0.0);
+    EXPECT_EQ(removed.at(0).at(1).toDouble(), 3.0);
+}
+
 // The colour dialog runs modally; a timer answers it so that nothing blocks.
 TEST_F(CalibPlotMenu, ChosenBackgroundIsAppliedStoredAndUsedByTheNextPlot)
 {

@@ -215,7 +215,10 @@ TEST_F(DeviceBlockTest, ValuesTheProbeDoesNotAcceptAreNotSentButListed)
     const int nameWrite = 81;
     const Case cases[] = {
         {{"HVVALUE=abc"}, {{81, 0}, {71, 12338}, {69, 150}, {70, 1700}, {73, 0}},
-         {"- High Voltage: 0 is outside 1 to 1500."}},
+         {"- High Voltage: \"abc\" is not a whole number of 32 bits."}},
+        {{"COARSEGAIN=two", "FINEGAIN= 100"}, {{81, 0}, {72, 2457}, {69, 150}, {70, 1700}, {73, 0}},
+         {"- Coarse Gain: \"two\" is not a whole number of 32 bits.",
+          "- Fine Gain: \" 100\" is not a whole number of 32 bits."}},
         {{"HVVALUE=1501", "COARSEGAIN=8", "FINEGAIN=-1"}, {{81, 0}, {69, 150}, {70, 1700}, {73, 0}},
          {"- High Voltage: 1501 is outside 1 to 1500.", "- Coarse Gain: 8 is outside 0 to 7.",
           "- Fine Gain: -1 is outside 0 to 4095."}},
@@ -252,14 +255,22 @@ TEST_F(DeviceBlockTest, ValuesTheProbeDoesNotAcceptAreNotSentButListed)
         EXPECT_TRUE(missing.isEmpty());
     }
 
-    // The cache takes the file's value also when it is not sent.
+    // The cache takes the file's value also when it is out of range and not
+    // sent; a text that is no number leaves it as it was (never 0).
     setProbeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE, 2048);
     ProbeDevice probe;
     ASSERT_TRUE(probe.attach(handle, probePort));
     QDomDocument document;
+    probe.readDeviceBlock(deviceBlock(document, {"HVVALUE=1501"}), true, nullptr);
+    EXPECT_EQ(probe.info.highVoltage, 1501);
     probe.readDeviceBlock(deviceBlock(document, {"HVVALUE=abc"}), true, nullptr);
-    EXPECT_EQ(probe.info.highVoltage, 0);
+    EXPECT_EQ(probe.info.highVoltage, 1501);
     EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE), 2048);
+    // Read without a probe (a document file) such a text counts as 0.
+    ProbeDevice record;
+    record.info.highVoltage = 900;
+    record.readDeviceBlock(deviceBlock(document, {"HVVALUE=abc"}), false, nullptr);
+    EXPECT_EQ(record.info.highVoltage, 0);
 }
 
 TEST_F(DeviceBlockTest, RefusedWritesAreListed)

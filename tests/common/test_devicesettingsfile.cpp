@@ -1,3 +1,4 @@
+#include "devicesettingsfile.h"
 #include "filesizelimit.h"
 #include "probedevice.h"
 #include "recordingmessages.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <random>
+#include <string>
 
 using kovlink::control::callLog;
 using kovlink::control::clearCallLog;
@@ -93,14 +97,16 @@ TEST_F(DeviceSettingsFileTest, LoadingAppliesWhatTheFileHoldsAndSaysWhatItCannot
          {{81, 0}, {72, 2048}, {69, 200}, {70, 1800}}},
         // Cut inside SCAULD, which would read as 0.
         {"truncated.dev", none, QMessageBox::Critical,
-         "This file is damaged and could not be read completely...\n\nNo settings were applied.", {}},
+         "This file is damaged and could not be read completely...\n\nThe file is not well-formed XML: Premature "
+         "end of document. (line 16, column 18).\n\nNo settings were applied.",
+         {}},
         {"out-of-range.dev", none, QMessageBox::Critical,
          notAppliedHeading + "- High Voltage: 2000 is outside 1 to 1500.\n- Coarse Gain: 9 is outside 0 to 7.\n"
                              "- LLD: -5 is outside 0 to 2047.",
          {{81, 0}, {70, 1800}, {73, 1}}},
         {"not-a-number.dev", none, QMessageBox::Critical,
-         notAppliedHeading + "- High Voltage: 0 is outside 1 to 1500.\n- Fine Gain: 4096 is outside 0 to 4095.\n"
-                             "- ULD: 2048 is outside 0 to 2047.",
+         notAppliedHeading + "- High Voltage: \"high\" is not a whole number of 32 bits.\n"
+                             "- Fine Gain: 4096 is outside 0 to 4095.\n- ULD: 2048 is outside 0 to 2047.",
          {{81, 0}, {69, 200}, {73, 1}}},
     };
     RecordingMessages& messages = TestEnvironment::messages();
@@ -127,6 +133,145 @@ TEST_F(DeviceSettingsFileTest, LoadingAppliesWhatTheFileHoldsAndSaysWhatItCannot
             << which;
         EXPECT_EQ(messages.shown().back().parentObjectName, "") << which;
     }
+}
+
+// A number field that is no plain decimal number of 32 bits is listed as
+// read and sent to nobody; it never reaches the probe as 0.
+TEST_F(DeviceSettingsFileTest, NumberFieldsThatAreNoNumberAreListedAndNotSent)
+{
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"12abc", "\"12abc\" is not a whole number of 32 bits."},
+        {"4294967296", "\"4294967296\" is not a whole number of 32 bits."},
+        {"99999999999", "\"99999999999\" is not a whole number of 32 bits."},
+        {" 7 ", "\" 7 \" is not a whole number of 32 bits."},
+        {"+7", "\"+7\" is not a whole number of 32 bits."},
+        {"", "\"\" is not a whole number of 32 bits."},
+        {"-1", "-1 is outside 1 to 1500."},
+    };
+    const QString path = TestEnvironment::homeDir() + "/numbers.dev";
+    RecordingMessages& messages = TestEnvironment::messages();
+    for (const Case& c : cases) {
+        QByteArray bytes = fileBytes(fixture("matching.dev"));
+        bytes.replace("<HVVALUE>750</HVVALUE>", QByteArray("<HVVALUE>") + c.text + "</HVVALUE>");
+        bytes.replace("<SCALLD>200</SCALLD>", QByteArray("<SCALLD>") + c.text + "</SCALLD>");
+        writeBytes(path, bytes);
+        probe.info.highVoltage = 321;
+        messages.clear();
+        clearCallLog();
+        probe.loadSettingsFile(path);
+
+        const std::string which = std::string("[") + c.text + "]";
+        ASSERT_EQ(messages.count(), 1) << which;
+        EXPECT_EQ(messages.last().icon, QMessageBox::Critical) << which;
+        const QString lld = QString(c.line).replace("1 to 1500", "0 to 2047");
+        EXPECT_EQ(messages.last().informativeText,
+                  notAppliedHeading + "- High Voltage: " + c.line + "\n- LLD: " + lld)
+            << which;
+        EXPECT_EQ(settingsWrites(), Writes({{81, 0}, {71, 8292}, {70, 1800}, {73, 1}})) << which;
+        EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE), 100) << which;
+        if (QByteArray(c.text) != "-1") {
+            EXPECT_EQ(probe.info.highVoltage, 321) << which;
+        }
+    }
+}
+
+// Bytes that are not UTF-8 make a damaged file: not listed, not applied
+// (no user ID of replacement characters), and the same reason in the load.
+TEST_F(DeviceSettingsFileTest, AFileThatIsNotUtf8IsDamaged)
+{
+    const QString path = fixture("not-utf8.dev");
+    EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({" "}));
+    const DeviceSettingsHead head = readDeviceSettingsFile(path).head;
+    EXPECT_EQ(head.kind, DeviceSettingsHead::Kind::Damaged);
+    EXPECT_EQ(head.damage, "The file holds bytes that are not UTF-8 text.");
+
+    probe.loadSettingsFile(path);
+    RecordingMessages& messages = TestEnvironment::messages();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(messages.last().informativeText, "This file is damaged and could not be read completely...\n\n"
+                                               "The file holds bytes that are not UTF-8 text.\n\n"
+                                               "No settings were applied.");
+    EXPECT_TRUE(settingsWrites().empty());
+
+    // Nor is it overwritten: what it holds may still be wanted.
+    const QString copy = TestEnvironment::homeDir() + "/not-utf8.dev";
+    writeBytes(copy, fileBytes(path));
+    messages.clear();
+    EXPECT_FALSE(probe.saveSettingsFile(copy, "New"));
+    EXPECT_EQ(fileBytes(copy), fileBytes(path));
+}
+
+// The configurations menu lists a file exactly when the loader takes it as
+// the probe's, under the same name: over mutated files (bytes flipped, cut,
+// or markup, entities and stray bytes put in), the two never disagree.
+TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
+{
+    const QByteArray snippets[] = {
+        "&", "&amp;", "&#0;", "&#x41;", "&#xD800;", "<![CDATA[SP]]>", "<!-- note -->", "<?pi x?>", "]]>",
+        "\xc3", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xef\xbb\xbf", QByteArray(1, '\0'), "<SN>SP-1001</SN>",
+        "<DEVICE>", "</DEVICE>", " SETTINGS-ID=\"Q\"", "<!DOCTYPE OSTREL [<!ENTITY s \"SP-1001\">]>", "&s;", "\r\n",
+        "\xe2\x82\xac", "<", ">", "\"", "'",
+    };
+    std::mt19937 random(20260301);
+    const QString path = TestEnvironment::homeDir() + "/mutant.dev";
+    RecordingMessages& messages = TestEnvironment::messages();
+    int listed = 0;
+    int mutants = 0;
+    for (const char* base : {"matching.dev", "no-settings-id.dev", "missing-elements.dev", "other-serial.dev"}) {
+        const QByteArray original = fileBytes(fixture(base));
+        for (int round = 0; round < 150; ++round, ++mutants) {
+            QByteArray bytes = original;
+            const int edits = 1 + static_cast<int>(random() % 2);
+            for (int e = 0; e < edits; ++e) {
+                const int at = static_cast<int>(random() % static_cast<unsigned>(bytes.size() + 1));
+                const unsigned kind = random() % 20;
+                if (kind < 7 && at < bytes.size())
+                    bytes[at] = static_cast<char>(random() % 256);
+                else if (kind < 12)
+                    bytes.remove(at, 1 + static_cast<int>(random() % 12));
+                else if (kind < 19)
+                    bytes.insert(at, snippets[random() % (sizeof(snippets) / sizeof(snippets[0]))]);
+                else
+                    bytes.truncate(at);
+            }
+            writeBytes(path, bytes);
+            const std::string which = std::string(base) + " #" + std::to_string(round) + ": " + bytes.toStdString();
+
+            const QString listedName = settingsIdsForSerial({path}, "SP-1001").value(0);
+            const DeviceSettingsFile file = readDeviceSettingsFile(path);
+            EXPECT_EQ(listedName, file.head.belongsTo("SP-1001") ? file.head.configurationName() : QString(" "))
+                << which;
+            if (file.head.kind == DeviceSettingsHead::Kind::DeviceFile && file.head.hasSerial) {
+                EXPECT_EQ(file.device.firstChildElement("SN").text(), file.head.serial) << which;
+            }
+
+            messages.clear();
+            clearCallLog();
+            probe.loadSettingsFile(path); // a question is answered No
+            bool asked = false;
+            bool refused = false;
+            for (const auto& shown : messages.shown()) {
+                asked |= shown.request.icon == QMessageBox::Question;
+                refused |= shown.request.informativeText.startsWith("This file is damaged")
+                           || shown.request.informativeText.startsWith("This is not a Ostrel")
+                           || shown.request.informativeText.startsWith("No serial number");
+            }
+            if (listedName != " ") {
+                ++listed;
+                EXPECT_FALSE(asked || refused) << which;
+            } else {
+                EXPECT_TRUE(settingsWrites().empty()) << which;
+            }
+        }
+    }
+    // The mutants reach both outcomes, not only damage.
+    EXPECT_GT(listed, mutants / 20);
+    EXPECT_LT(listed, mutants - mutants / 20);
 }
 
 TEST_F(DeviceSettingsFileTest, LoadedSettingsReachTheProbeAndTheCache)
@@ -268,6 +413,29 @@ TEST_F(DeviceSettingsFileTest, OtherXmlIsReplacedWithoutAQuestionButBrokenFilesA
     EXPECT_EQ(messages.count(), 0);
 }
 
+// A read of the probe that fails during an export would put 0 or an empty
+// text into the file: nothing is written, and the box lists the reads.
+TEST_F(DeviceSettingsFileTest, ExportWithAFailedReadWritesNothing)
+{
+    const QString path = TestEnvironment::homeDir() + "/probe.dev";
+    ASSERT_TRUE(probe.saveSettingsFile(path, "Old"));
+    const QByteArray old = fileBytes(path);
+    refuse("GetParam", DEF_VARNOK_PARAM_HIGH_VOLTAGE);
+    refuse("GetParam", DEF_VARNOK_PARAM_ULD);
+    RecordingMessages& messages = TestEnvironment::messages();
+    EXPECT_FALSE(probe.saveSettingsFile(path, "New"));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(messages.last().text, "Saving device settings");
+    EXPECT_EQ(messages.last().informativeText, "Some settings could not be read from the device...\n"
+                                               "- High Voltage\n- ULD\n\nThe file " + path + " was not written.");
+    EXPECT_EQ(fileBytes(path), old);
+
+    const QString fresh = TestEnvironment::homeDir() + "/fresh.dev";
+    EXPECT_FALSE(probe.saveSettingsFile(fresh, "New"));
+    EXPECT_FALSE(QFile::exists(fresh));
+}
+
 TEST_F(DeviceSettingsFileTest, FailedWriteKeepsTheOldFileAndIsReported)
 {
     const QString path = TestEnvironment::homeDir() + "/probe.dev";
@@ -307,7 +475,7 @@ TEST(DeviceSettingsIds, OneEntryPerPathForTheProbeOnly)
         {"no-device.dev", " "},
         {"no-serial.dev", " "},
         {"missing-elements.dev", "Gaps"},
-        {"truncated.dev", "Cut"},
+        {"truncated.dev", " "}, // the loader does not take it either
         {"out-of-range.dev", "Too far"},
         {"not-xml.dev", " "},
         {"matching.dev", "Lab A"},

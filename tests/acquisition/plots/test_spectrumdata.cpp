@@ -58,6 +58,30 @@ TEST(SpectrumDataWindow, KeepsTheNewest8192Steps)
     }
 }
 
+// Steps are unsigned 32-bit: the window and the pending points hold steps up
+// to the largest index a unit counts.
+TEST(SpectrumDataWindow, StepsPast2To31UpToTheLargestIndex)
+{
+    const quint32 largest = 4294967295u;
+    SpectrumDataWindow window;
+    PendingPoints pending;
+    for (const quint32 step : {2147483648u, 2147483653u, largest - 1, largest}) {
+        EXPECT_TRUE(window.add(step, step % 7)) << step;
+        pending.set(step, step % 7);
+    }
+    EXPECT_EQ(window.lastStep(), largest);
+    EXPECT_EQ(window.firstStep(), largest - 8191);
+    EXPECT_EQ(window.at(8190), (largest - 1) % 7);
+    EXPECT_EQ(window.at(8191), largest % 7);
+    EXPECT_FALSE(window.add(2147483653u, 1)); // far below the window now
+    std::vector<quint32> steps;
+    pending.forEach([&steps](quint32 step, quint32) { steps.push_back(step); });
+    EXPECT_EQ(steps, std::vector<quint32>({2147483648u, 2147483653u, largest - 1, largest}));
+    quint32 count = 0;
+    EXPECT_TRUE(pending.find(largest, &count));
+    EXPECT_EQ(count, largest % 7);
+}
+
 TEST(SpectrumDataWindow, ClearEmptiesWindowAndStartsAgainAtStep0)
 {
     SpectrumDataWindow window;

@@ -135,6 +135,29 @@ TEST(FitVector, OversizedCountsFailBeforeAllocatingAndLeaveNoValidIndex)
     EXPECT_EQ(vector[1], 4.0);
 }
 
+// Assigning a vector that holds a count over the limit (what a failed resize
+// leaves) throws as the constructor and resize do, before anything is
+// allocated, and leaves the target as it was; so does the copy.
+TEST(FitVector, AssigningAnOversizedCountThrowsAndKeepsTheTarget)
+{
+    FitVector oversized = filledVector<FitVector>(1);
+    EXPECT_THROW(oversized.resize(268435456), std::bad_array_new_length);
+    FitIntVector oversizedInts(1);
+    EXPECT_THROW(oversizedInts.resize(536870912), std::bad_array_new_length);
+
+    FitVector target = filledVector<FitVector>(3);
+    EXPECT_THROW(target = oversized, std::bad_array_new_length);
+    EXPECT_EQ(target.count(), 3);
+    EXPECT_EQ(target[2], filledVector<FitVector>(3)[2]);
+    FitIntVector ints(2);
+    ints.assign(2, 7);
+    EXPECT_THROW(ints = oversizedInts, std::bad_array_new_length);
+    EXPECT_EQ(ints.count(), 2);
+    EXPECT_EQ(ints[1], 7);
+    EXPECT_THROW(FitVector copy(oversized), std::bad_array_new_length);
+    EXPECT_THROW(FitIntVector copy(oversizedInts), std::bad_array_new_length);
+}
+
 TEST(FitMatrix, RowsAreContiguousAndRowIndicesAreChecked)
 {
     FitMatrix matrix = filledMatrix(3, 4, 0.0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -364,18 +365,18 @@ TEST(CountingLimits, StepsBeyondTheQueueAndTheGroundTruthArePassedOver)
     control::useManualClock(0.0);
     std::string error;
     ASSERT_TRUE(control::loadConfiguration(
-        R"({"units": [{"serial": "1790", "dwellTime": 1e-6}, {"serial": "1791", "mode": "slave"}]})", &error))
+        R"({"units": [{"serial": "1790", "dwellTime": 1e-5}, {"serial": "1791", "mode": "slave"}]})", &error))
         << error;
     const int master = openUnit("VARNOK-1790");
     const int slave = openUnit("VARNOK-1791");
     ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
     ASSERT_EQ(StartAcquisition(slave), KOVLINK_OK);
-    control::advanceClock(2.5);
+    control::advanceClock(25.0);
     std::uint32_t dwellBits = 0;
     control::unitValue("1790", DEF_VARNOK_PARAM_DWELL_TIME, &dwellBits);
     float dwell;
     std::memcpy(&dwell, &dwellBits, 4);
-    const double expected = std::floor(2.5 / dwell);
+    const double expected = std::floor(25.0 / dwell);
     for (const char* serial : {"1790", "1791"}) {
         const std::uint32_t steps = control::currentStepIndex(serial);
         EXPECT_NEAR(steps, expected, 1.0) << serial;
@@ -386,6 +387,39 @@ TEST(CountingLimits, StepsBeyondTheQueueAndTheGroundTruthArePassedOver)
     const std::uint32_t steps = control::currentStepIndex("1790");
     EXPECT_EQ(static_cast<std::uint32_t>(oldest[KOVLINK_MCS_WORD_STEP]), steps - control::finishedRecordCapacity);
     EXPECT_EQ(static_cast<std::uint32_t>(oldest[KOVLINK_MCS_WORD_EXTRA]), steps - control::finishedRecordCapacity);
+}
+
+// No clock reading, however far ahead, makes the simulation compute what
+// does not fit its types (the tests run under the float-cast sanitizer): the
+// run ends at the largest step index, its last steps still wait in the
+// queue, and the count rate keeps to its last gate.
+TEST(CountingLimits, AClockFarAheadRunsToTheLastStepWithoutOverflow)
+{
+    control::useManualClock(0.0);
+    std::string error;
+    ASSERT_TRUE(control::loadConfiguration(
+        R"({"units": [{"serial": "1795", "dwellTime": 0.5, "scaPower": true,
+            "probes": [{"port": 0, "rate": {"background": 400, "period": 900,
+                        "peaks": [{"time": 100, "width": 5, "height": 3000}]}}]}]})",
+        &error))
+        << error;
+    const int unit = openUnit("VARNOK-1795");
+    ASSERT_EQ(StartAcquisition(unit), KOVLINK_OK);
+    selectPort(unit, 0);
+    for (const double seconds : {1e9, 1e20}) {
+        control::advanceClock(seconds);
+        std::uint32_t words[2] = {0, 0};
+        EXPECT_EQ(GetParam(unit, DEF_VARNOK_PARAM_COUNT_RATE, words, 8), KOVLINK_OK) << seconds;
+        EXPECT_EQ(getRecord(unit, DEF_VARNOK_PARAM_CURRENT_COUNTS)[KOVLINK_MCS_WORD_PRESENT] >= 0, true);
+    }
+    int status = -1;
+    EXPECT_EQ(GetAcquisitionStatus(unit, &status), KOVLINK_OK);
+    EXPECT_EQ(control::currentStepIndex("1795"), std::numeric_limits<std::uint32_t>::max());
+    const Record oldest = getRecord(unit, DEF_VARNOK_PARAM_MCS_DATA);
+    EXPECT_EQ(oldest[KOVLINK_MCS_WORD_PRESENT], 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(oldest[KOVLINK_MCS_WORD_STEP]),
+              std::numeric_limits<std::uint32_t>::max() - control::finishedRecordCapacity);
+    EXPECT_EQ(StartAcquisition(unit), KOVLINK_ERROR_RUN_COMPLETE);
 }
 
 } // namespace

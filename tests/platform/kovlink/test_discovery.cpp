@@ -128,6 +128,20 @@ TEST_F(Discovery, AConfigurationThatDoesNotLoadSaysWhyAndChangesNothing)
          "units[0].probes[0].productName"},
         {R"({"units": [{"serial": "1750", "probes": [{"port": 0, "rate": {"period": 5, "peaks": [{"width": 9}]}}]}]})",
          "units[0].probes[0].rate.peaks[0].width"},
+        {R"({"clockSpeed": 1e300})", "clockSpeed: must be a finite number above 0 and at most 1e+06"},
+        {R"({"clockSpeed": 1000001})", "clockSpeed"},
+        {R"({"units": [{"serial": "1750", "dwellTime": 9e-6}]})", "units[0].dwellTime"},
+        {R"({"units": [{"serial": "1750", "probes": [{"port": 0, "rate": {"background": 1e308,)"
+         R"( "peaks": [{"height": 1e308}]}}]}]})",
+         "units[0].probes[0].rate.peaks[0].height: the rates must add up to a finite number"},
+        {R"({"units": [{"serial": "1750", "probes": [{"port": 0, "rate": {"peaks": [{"height": 1e300,)"
+         R"( "width": 1e300}]}}]}]})",
+         "units[0].probes[0].rate.peaks[0].height"},
+        {R"({"units": [{"serial": "1750", "probes": [{"port": 0, "spectrum": {"peaks": [{"weight": 1e308},)"
+         R"( {"weight": 1e308}]}}]}]})",
+         "units[0].probes[0].spectrum.peaks[1].weight: the weights must add up to a finite number"},
+        {R"({"units": [{"serial": "1750", "probes": [{"port": 0, "rate": {"background": 1e999}}]}]})",
+         "configuration"},
         {R"({"faults": [{"function": "GetParm"}]})", "faults[0].function"},
         {R"({"faults": [{"code": 0}]})", "faults[0].code"},
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -226,6 +227,65 @@ TEST_F(TenPoints, ReplacingYInvalidatesTheCachedLayer)
     const double y = 55.0;
     plot.setCurveYData(2, &y, 1, kSpectrum);
     EXPECT_FALSE(plot.isCacheValid());
+}
+
+// What setCurveData learns in its one pass over the points, whichever way
+// they are handed over: extents of the finite values, and the order that
+// lookups by x rely on. Lengths not a multiple of four reach the tail of the
+// scan.
+TEST(Curves, EveryWayOfHandingOverScansThePointsAlike)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<double> x;
+        std::vector<double> y;
+        double xLow, xHigh, yLow, yHigh;
+        // The point nearest to probe: a binary search of points out of order
+        // would miss it.
+        double probe;
+        int nearest;
+    };
+    const std::vector<Case> cases = {
+        {"ascending", {0, 1, 2, 3, 4, 5, 6}, {5, -2, 9, 1, 1, 0, 3}, 0, 6, -2, 9, 3.4, 3},
+        {"repeated x", {0, 1, 1, 3, 3, 5, 6, 7, 8}, {1, 1, 1, 1, 1, 1, 1, 1, 7}, 0, 8, 1, 7, 6.9, 7},
+        {"one step back", {0, 1, 2, 3, 4, 5, 4.5, 7}, {0, 0, 0, 0, 0, 0, 0, 0}, 0, 7, 0, 0, 4.9, 5},
+        {"NaN x", {0, 1, 2, nan, 4, 5}, {1, 2, 3, 4, 5, 6}, 0, 5, 1, 6, 3.9, 4},
+        {"NaN and infinite y", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {1, nan, -inf, 4, inf, 2, 2, 2, 2, 2, 8}, 0, 10, 1, 8, 9.2, 9},
+        {"one point", {3}, {4}, 3, 3, 4, 4, 100.0, 0},
+    };
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.x.size());
+        std::vector<double> shuffled(c.y.rbegin(), c.y.rend());
+        CTrazor copied;
+        copied.setCurveData(c.x.data(), shuffled.data(), n, kSpectrum);
+        // The same length again: the copy into the curve's own arrays.
+        copied.setCurveData(c.x.data(), c.y.data(), n, kSpectrum);
+        CTrazor fresh;
+        fresh.setCurveData(c.x.data(), c.y.data(), n, kSpectrum);
+        CTrazor movedIn;
+        std::vector<double> longerY = c.y;
+        longerY.push_back(-1000.0); // cut off: the curve takes the shorter length
+        movedIn.setCurveData(c.x, longerY, kSpectrum);
+        for (CTrazor* plot : {&copied, &fresh, &movedIn}) {
+            EXPECT_EQ(plot->getCurveSize(kSpectrum), n) << c.name;
+            EXPECT_EQ(plot->xDataMin(kSpectrum), c.xLow) << c.name;
+            EXPECT_EQ(plot->xDataMax(kSpectrum), c.xHigh) << c.name;
+            double low = 0.0;
+            double high = 0.0;
+            EXPECT_TRUE(plot->getYminmax(&low, &high, kSpectrum)) << c.name;
+            EXPECT_EQ(low, c.yLow) << c.name;
+            EXPECT_EQ(high, c.yHigh) << c.name;
+            EXPECT_EQ(plot->getIndexFromData(c.probe, kSpectrum), c.nearest) << c.name;
+            for (int i = 0; i < n; ++i) {
+                const double expected = c.y[static_cast<size_t>(i)];
+                const double actual = plot->yData(i, kSpectrum);
+                EXPECT_TRUE(actual == expected || (std::isnan(actual) && std::isnan(expected))) << c.name << i;
+            }
+        }
+    }
 }
 
 TEST(Curves, LocateDataPointFindsTheNearestShownPoint)

@@ -3,6 +3,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -27,9 +30,9 @@ QImage onScreen(CTrazor& plot, bool useCache = true, QSize size = kScreen)
     return image;
 }
 
-QImage exported(CTrazor& plot, QSize size)
+QImage exported(CTrazor& plot, QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, format);
     image.fill(Qt::white);
     QPainter painter(&image);
     plot.draw(&painter, size.width(), size.height());
@@ -107,6 +110,50 @@ TEST(Drawing, DrawOntoAWidgetLaysOutTheHitTests)
     EXPECT_TRUE(widget.plot.locateDataPoint(widget.plot.DC2WCx(100.0), widget.plot.DC2WCy(5.0), nullptr, nullptr,
                                             nullptr, nullptr, nullptr, &distance));
     EXPECT_LT(distance, 1.0);
+}
+
+// A widget that paints itself with myDraw(), as the live plots do.
+class CachedWidget : public QWidget {
+public:
+    CTrazor plot;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        plot.myDraw(&painter, width(), height(), true);
+    }
+};
+
+QImage shownOnScreen(QWidget& widget)
+{
+    QApplication::processEvents();
+    return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A full repaint of a widget draws the curves straight onto it; the image
+// for overlay-only repaints is made afterwards. Both show the export's pixels.
+TEST(Drawing, AWidgetShowsTheSamePlotAsAnExport)
+{
+    CachedWidget widget;
+    setUpSpectrum(widget.plot);
+    widget.resize(kScreen);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    widget.plot.updateTracer(300);
+    widget.update();
+    EXPECT_TRUE(shownOnScreen(widget) == exported(widget.plot, kScreen, QImage::Format_RGB32));
+    EXPECT_TRUE(widget.plot.isCacheValid());
+
+    widget.plot.updateTracer(500);
+    widget.plot.setIsNotNew();
+    widget.update();
+    EXPECT_TRUE(shownOnScreen(widget) == exported(widget.plot, kScreen, QImage::Format_RGB32));
+
+    widget.plot.addCurveData(2000.0, 55.0, kSpectrum);
+    EXPECT_FALSE(widget.plot.isCacheValid());
+    widget.update();
+    EXPECT_TRUE(shownOnScreen(widget) == exported(widget.plot, kScreen, QImage::Format_RGB32));
 }
 
 TEST(Drawing, AnExportShowsTheSamePlotAsTheScreen)
