@@ -2,6 +2,7 @@
 
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/spectrumcurve.h"
+#include "analysis/plot/spectrumsection.h"
 #include "common/timeunits.h"
 #include "common/widgets/qballoontip.h"
 #include "common/zoomrectangle.h"
@@ -249,6 +250,35 @@ void OstrelanalyzerSpectrumPlotWidget::setWorkingRegionEnd(double channel)
     trazorPlot->setVerticalLine(units().xOfChannel(channel), endLine);
     update();
     emit setDocIsChanged(true);
+}
+
+// ------------------------------------------------ document file section
+
+void OstrelanalyzerSpectrumPlotWidget::writeXml(SpectrumSection& section) const
+{
+    section.intercept = intercept;
+    section.slope = slope;
+    section.workingRegionStart = workingRegionStart;
+    section.workingRegionEnd = workingRegionEnd;
+    section.channels = channels;
+    section.counts = counts;
+    section.rois = rois;
+}
+
+void OstrelanalyzerSpectrumPlotWidget::readXml(const SpectrumSection& section)
+{
+    if (section.hasCalibration)
+        setCalibration(section.intercept, section.slope);
+    if (section.hasSpectrum)
+        setSpectrumData(section.channels, section.counts);
+    if (section.hasWorkingRegionStart)
+        setWorkingRegionStart(section.workingRegionStart);
+    if (section.hasWorkingRegionEnd)
+        setWorkingRegionEnd(section.workingRegionEnd);
+    if (section.hasRois) {
+        rois = section.rois;
+        updateRoiCurves();
+    }
 }
 
 // ------------------------------------------------------------- units, axes
