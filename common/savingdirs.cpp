@@ -10,8 +10,8 @@ bool setDefaultSavingDirs(const QString& baseFolder)
     if (!base.exists() && !QDir().mkdir(baseFolder))
         return false;
 
+    SavingDirs::baseFolder.write(baseFolder);
     QSettings settings;
-    settings.setValue(QStringLiteral("default_saving_dirs"), baseFolder);
 
     bool allExist = true;
     for (const QString& name : {QStringLiteral("Devices"), QStringLiteral("Spectra")}) {
@@ -27,6 +27,11 @@ bool setDefaultSavingDirs(const QString& baseFolder)
 QString defaultSavingFolder()
 {
     return QDir::home().absoluteFilePath(QStringLiteral("Ostrel"));
+}
+
+QString storedSavingFolder()
+{
+    return SavingDirs::baseFolder.isStored() ? SavingDirs::baseFolder.read() : defaultSavingFolder();
 }
 
 QString devicesSavingFolder()
