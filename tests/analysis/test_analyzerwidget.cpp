@@ -54,7 +54,7 @@ TEST_F(AnalyzerDocument, PlotAboveAReadOnlyReportView)
     EXPECT_TRUE(document->deviceInfo.productName.isEmpty());
     EXPECT_EQ(document->deviceInfo.highVoltage, 0);
     EXPECT_FALSE(document->deviceInfo.hasTtlOutput);
-    EXPECT_TRUE(document->reportHtml.isEmpty());
+    EXPECT_TRUE(document->reportHtml().isEmpty());
 
     ASSERT_TRUE(document->reportView);
     ASSERT_TRUE(document->plot);
