@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -866,17 +865,3 @@ void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
 }
 
 void OstrelanalyzerSpectrumPlotWidget::keyReleaseEvent(QKeyEvent*) {}
-
-// STAND-IN until the ROI curves and the exports land.
-bool OstrelanalyzerSpectrumPlotWidget::writeSpectrumText(const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    const std::size_t points = std::min(channels.size(), counts.size());
-    for (std::size_t i = 0; i < points; ++i)
-        file.write(QStringLiteral("%1 %2\n").arg(channels[i]).arg(counts[i]).toLatin1());
-    return file.commit();
-}
-
-void OstrelanalyzerSpectrumPlotWidget::updateRoiCurves() {}

@@ -123,11 +123,6 @@ public:
     // The engine, for the report's plot image.
     CTrazor* trazor();
 
-    // STAND-IN until the ROI curves and the exports land: the spectrum text
-    // file ("channel count" per line), and the ROI curves (nothing yet).
-    bool writeSpectrumText(const QString& path);
-    void updateRoiCurves();
-
     // --- Data, read and set by the document, its file section and the report ---
     std::vector<RoiRecord> rois;
     std::vector<uint32_t> channels; // x of each point, gaps allowed
