@@ -1,8 +1,7 @@
 #pragma once
 
-#include "spectrafiledocument.h"
+#include "spectrafilewriter.h"
 #include "unitdiscovery.h"
-#include "unsavedsteps.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -90,12 +89,14 @@ public:
     void onCreateNewSpectrumFile(bool* begun);
     void onAutosaveTimeout();
 
-    // Spectra file. A save continues the current file (or the file named,
-    // when fileName is not empty; every caller passes an empty name) while it
-    // is usable and belongs to the units open now, else it starts a new one.
-    // It never shows a box: a failed write is shown in the status bar and the
-    // check log, and every point not written stays pending for the next save.
-    // The result tells the caller whether the file was written.
+    // Spectra file (the rules: SpectraFileWriter). A save continues the
+    // current file (or the file named, when fileName is not empty; every
+    // caller passes an empty name) while it is usable and belongs to the
+    // units open now, else it starts a new one. With units open it runs with
+    // the timers paused. It never shows a box: a current file left alone and
+    // a failed write are shown in the status bar and the check log, and
+    // every point not written stays pending for the next save. The result
+    // tells the caller whether the file was written.
     SpectraSaveResult saveSpectrumFile(const QString& fileName);
     // Makes, stores and returns the path of the next spectra file; creates
     // no file. Two calls within a second give two names.
@@ -122,13 +123,9 @@ private:
     void readSettings();
     void writeSettings();
 
-    // Spectra file.
-    QString unitString() const;
-    // Makes the document hold the file at path when it can be continued;
-    // false (with the reason in the status bar for a file that cannot be
-    // read) when a new file is to begin.
-    bool continueSpectraFile(const QString& path);
-    void writeSpectraBlocks(bool newFile);
+    // Spectra file: what a save reports, in the status bar and the check
+    // log.
+    void showSaveProblems(const SpectraSaveResult& result);
     void reportSpectraFileProblem(const QString& text);
     // Every unit's finished steps and steps in progress into the plots: up
     // to 512 per unit (a status tick), or all they hold. A unit that dropped
@@ -143,9 +140,6 @@ private:
     // fails with steps not written, the critical box that says so and what
     // was not done (notDone); false then, and the action is not to happen.
     bool finishSpectraFile(const QString& notDone);
-    // Stores the name of the next file; the plots keep nothing of the run
-    // that ended.
-    void beginNewSpectraFile();
     // readOutAndSave before the units close, asking after a failed save;
     // false when the user keeps the units.
     bool saveBeforeUnitsClose();
@@ -192,10 +186,10 @@ private:
     // finds it stopped then reads out and saves the end of the run.
     bool currentUnitAcquired = false;
 
-    // The current spectra file as last read or written.
-    SpectraFileDocument spectraFile;
-
     QList<OstrelWidget*> units;
+    // The rules of the spectra file over units, with the current file as
+    // last read or written.
+    SpectraFileWriter spectraFile{units};
     // Serial numbers of units that could not be opened in this session; the
     // discovery timer does not try them again.
     QSet<QString> unopenableSerials;

@@ -197,7 +197,7 @@ void OstrelMainWindow::clearAll()
     // emptied; what follows goes to a new one. When they cannot be written,
     // the units keep them: a new run would mix with them in the plots.
     if (finishSpectraFile(tr("The units were not cleared."))) {
-        beginNewSpectraFile();
+        spectraFile.beginNewFile();
         for (OstrelWidget* unit : units)
             unit->clearData();
     }
@@ -242,7 +242,7 @@ void OstrelMainWindow::mcsSetup()
     if (unit->mcsSetup()) {
         // The slaves count with the master's timing.
         copyTimingFrom(unit);
-        beginNewSpectraFile();
+        spectraFile.beginNewFile();
         resumeTimers();
         updateStatus();
     } else {
@@ -315,7 +315,7 @@ void OstrelMainWindow::onCreateNewSpectrumFile(bool* begun)
             *begun = false;
         return;
     }
-    beginNewSpectraFile();
+    spectraFile.beginNewFile();
 }
 
 void OstrelMainWindow::onAutosaveTimeout()

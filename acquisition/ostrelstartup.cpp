@@ -12,7 +12,7 @@ void prepareApplication()
 {
     ApplicationSetup::initApplication(QLatin1String(applicationName));
 
-    if (!setDefaultSavingDirs(storedSavingFolder()))
+    if (!setDefaultSavingDirs(baseSavingFolder()))
         setDefaultSavingDirs(defaultSavingFolder());
 
     QSettings settings;

@@ -384,6 +384,28 @@ void OstrelWidget::writeXml(QDomDocument document, QDomElement root)
         probe->writeXml(document, block);
 }
 
+void OstrelWidget::pendingPointsSaved()
+{
+    for (OstrelProbeWidget* probe : probes)
+        probe->spectrumPlot->pendingPointsSaved();
+}
+
+qint64 OstrelWidget::unsavedStepCount() const
+{
+    qint64 steps = 0;
+    for (const OstrelProbeWidget* probe : probes)
+        if (probe->spectrumPlot->hasPendingCounts())
+            steps = std::max(steps, probe->spectrumPlot->pendingPoints().size());
+    return steps;
+}
+
+void OstrelWidget::discardPendingZeros()
+{
+    for (OstrelProbeWidget* probe : probes)
+        if (!probe->spectrumPlot->hasPendingCounts())
+            probe->spectrumPlot->discardPendingPoints();
+}
+
 // SETTINGS with DWELL, MAXSTEPS and MASTER as the unit holds them now; an
 // element whose value cannot be read stays without text.
 void OstrelWidget::writeSettingsBlock(QDomDocument& document, QDomElement& unitBlock)

@@ -81,6 +81,16 @@ public:
     // found or appended, with its SETTINGS written once, and the probe
     // blocks of its ports.
     void writeXml(QDomDocument document, QDomElement root);
+    // The document of the last writeXml was stored: every probe plot drops
+    // the points it handed over, keeping any step that arrived since.
+    void pendingPointsSaved();
+    // The most time steps that a probe plot with a count other than 0
+    // pending keeps for the next save; 0 when no plot has such a count.
+    // Plots with zeros only are not counted: a save writes nothing of them.
+    qint64 unsavedStepCount() const;
+    // The probe plots with zeros only pending let them go; the others keep
+    // their points.
+    void discardPendingZeros();
     void showError(const QString& text);
 
     void setShortView(bool on, int channels);

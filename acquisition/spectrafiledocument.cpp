@@ -453,8 +453,11 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
     std::sort(placements.begin(), placements.end(),
               [](const Placement& a, const Placement& b) { return a.position < b.position; });
 
+    // Unbuffered: the output is buffered above, and committing a QSaveFile
+    // does not check the flush of its own buffer, which would put a cut-off
+    // file in place of the earlier one when the disk fills in the last bytes.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         *errorString = file.errorString();
         return false;
     }

@@ -383,11 +383,11 @@ void OstrelanalyzerMainWindow::open()
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setDirectory(storedSavingFolder());
+    dialog.setDirectory(baseSavingFolder());
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    SavingDirs::baseFolder.write(dialog.directory().absolutePath());
+    setBaseSavingFolder(dialog.directory().absolutePath());
     const QStringList files = dialog.selectedFiles();
     const QString filter = dialog.selectedNameFilter();
     for (const QString& file : files)

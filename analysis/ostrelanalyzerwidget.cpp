@@ -115,17 +115,15 @@ bool OstrelanalyzerWidget::saveToFile(const QString& path)
     const auto failed = [&](const QString& reason) {
         Messages::critical(this,
                            tr("The document could not be saved to the file") + QLatin1Char('\n')
-                               + QDir::toNativeSeparators(target.path.isEmpty() ? path : target.path),
+                               + QDir::toNativeSeparators(target.path),
                            reason);
         return false;
     };
     if (target.path.isEmpty())
         return failed(tr("No file name was given."));
-    if (target.textExport) {
-        if (!plot->writeSpectrumText(target.path))
-            return failed(tr("The spectrum text file could not be written."));
-        return true;
-    }
+    QString reason;
+    if (target.textExport)
+        return plot->writeSpectrumText(target.path, &reason) || failed(reason);
 
     const QDateTime now = QDateTime::currentDateTime();
     DocumentFileContent content;
@@ -134,7 +132,6 @@ bool OstrelanalyzerWidget::saveToFile(const QString& path)
                                                          : now;
     content.lastDate = now;
     writeXml(content);
-    QString reason;
     if (!writeDocumentFile(target.path, content, &reason))
         return failed(reason);
     if (!carriedStartDate.isValid())

@@ -1,15 +1,6 @@
 #pragma once
 
-#include "settingskey.h"
-
 #include <QString>
-
-namespace SavingDirs {
-// The saving folder as stored ("default_saving_dirs"): the acquisition
-// program's base folder, and the folder the analysis program's Open dialog
-// was last left in. Readers without a stored value use defaultSavingFolder().
-inline const SettingsKey<QString> baseFolder{"default_saving_dirs", QString()};
-} // namespace SavingDirs
 
 // Makes sure the acquisition program's saving folder exists with its
 // sub-folders "Devices" and "Spectra", and stores their paths in the settings
@@ -24,8 +15,12 @@ bool setDefaultSavingDirs(const QString& baseFolder);
 // The folder "Ostrel" in the user's home folder: the saving folder of the
 // acquisition program, and the fallback of the two folders below.
 QString defaultSavingFolder();
-// The stored "default_saving_dirs", or defaultSavingFolder() when absent.
-QString storedSavingFolder();
+// The stored "default_saving_dirs" (the saving folder as last stored), falling
+// back to defaultSavingFolder() when absent.
+QString baseSavingFolder();
+// Stores folder as "default_saving_dirs" (no folder is made): the analysis
+// program's Open dialog starts there next time.
+void setBaseSavingFolder(const QString& folder);
 // The stored "default_saving_dirs/Devices" (device settings files) and
 // "default_saving_dirs/Spectra" (spectra files), each falling back to
 // defaultSavingFolder() when absent.

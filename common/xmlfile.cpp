@@ -64,8 +64,10 @@ XmlFileContent readXmlFile(const QString& path)
 
 bool writeXmlFile(const QString& path, const QDomDocument& document, QString* errorString)
 {
+    // Unbuffered (the text stream buffers), so a failing write is seen with
+    // its reason: committing does not check the flush of a buffer.
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered);
     if (written) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");

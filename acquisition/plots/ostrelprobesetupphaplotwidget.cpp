@@ -226,7 +226,7 @@ void OstrelProbeSetupPHAPlotWidget::setDataColor(const QColor& colour)
 
 void OstrelProbeSetupPHAPlotWidget::exportPlotImage()
 {
-    PlotImageExport::run(this, engine, QStringLiteral("PHA_spectrum"));
+    PlotImageExport::run(this, engine, plotExportFolder(), QStringLiteral("PHA_spectrum"));
 }
 
 void OstrelProbeSetupPHAPlotWidget::exportPlotData()

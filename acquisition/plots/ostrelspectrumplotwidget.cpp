@@ -255,5 +255,5 @@ void OstrelSpectrumPlotWidget::clearCurves10To12()
 void OstrelSpectrumPlotWidget::exportImage()
 {
     bringCurveUpToDate();
-    PlotImageExport::run(this, *trazorEngine, QStringLiteral("Spectrum"));
+    PlotImageExport::run(this, *trazorEngine, plotExportFolder(), QStringLiteral("Spectrum"));
 }

@@ -1,38 +1,16 @@
 #pragma once
 
+#include "plotimageexport.h"
+
 #include <QCoreApplication>
-#include <QSize>
 #include <QString>
-#include <QStringList>
 
 class CTrazor;
 class QWidget;
 
-// Exports a plot as an image: the plot image file dialog with the image
-// format remembered under "imageexport/fileformat", then the engine's
-// drawing at the size chosen there. The spectrum plot and the scan plot share
-// the remembered format.
-class PlotImageExport {
-    Q_DECLARE_TR_FUNCTIONS(PlotImageExport)
-
-public:
-    // The image filters in the order the dialog offers them: PNG, JPEG, BMP.
-    static QStringList imageFilters();
-    // "jpg", "png" or "bmp" for the first of the patterns "(*.jpg)",
-    // "(*.png)", "(*.bmp)" found in the filter; empty when it holds none.
-    static QString defaultSuffixForFilter(const QString& filter);
-
-    // Runs the dialog over plot, proposing baseName plus the suffix of the
-    // remembered filter in the export folder and the plot's size, and writes
-    // the image when the dialog is accepted.
-    static void run(QWidget* plot, CTrazor& engine, const QString& baseName);
-
-    // Draws the whole plot over white at size into path, in the format its
-    // suffix names, replacing the file atomically. On failure warns (over
-    // parent) naming the file and returns false; an existing file is then
-    // left as it was.
-    static bool writeImage(QWidget* parent, CTrazor& engine, const QSize& size, const QString& path);
-};
+// The folder the exports of the acquisition plots propose:
+// "default_saving_dirs/root", by default the program's saving folder.
+QString plotExportFolder();
 
 // Exports the data curve of the discriminator-scan plot as the pulse-height
 // text file: one line "x counts" per point, no header.

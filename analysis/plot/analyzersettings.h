@@ -8,9 +8,11 @@
 
 // Every key of the analysis program's settings store (organisation "DRAVIK",
 // application "Ostrel Analyzer") that is the analysis program's own, with its
-// type and default. Keys both programs use ("default_saving_dirs" and the ROI
-// balloon colours) are the shared core's. Defaults that depend on the running
-// program (translated filter texts) are given where the key is read.
+// type and default. Keys both programs use are the shared core's:
+// "default_saving_dirs" (common/savingdirs.h), the ROI balloon colours
+// (QBalloonTip) and the remembered format of the plot image export
+// (common/plotimageexport.h). Defaults that depend on the running program
+// (translated filter texts) are given where the key is read.
 namespace AnalyzerSettings {
 
 // Main window.
@@ -56,9 +58,8 @@ inline const SettingsKey<QColor> roiSelectionColor{"preferences/spectrumplot/roi
 inline const SettingsKey<QColor> roiCentroidColor{"preferences/spectrumplot/roi/centroidColor", QColor(0, 0, 0)};
 inline const SettingsKey<QColor> roiBackColor{"preferences/spectrumplot/roi/backColor", QColor(128, 0, 128)};
 
-// Exports and file dialogs; the default filter texts are translated, so the
-// readers pass their own first filter as the default.
-inline const SettingsKey<QString> imageExportFormat{"imageexport/fileformat", QString()};
+// File dialogs; the default filter texts are translated, so the readers pass
+// their own first filter as the default.
 inline const SettingsKey<QString> lastUsedFileFormat{"lastusedfileformat", QString()};
 inline const SettingsKey<QString> programSaveDir{"preferences/program/saveDir", QString()};
 

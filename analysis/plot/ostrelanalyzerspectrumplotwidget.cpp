@@ -1,17 +1,26 @@
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 
 #include "analysis/plot/analyzersettings.h"
+#include "analysis/plot/plotcurveids.h"
+#include "analysis/plot/plotlook.h"
 #include "analysis/plot/spectrumcurve.h"
+#include "analysis/plot/spectrumexports.h"
+#include "analysis/plot/spectrumplotmenu.h"
 #include "analysis/plot/spectrumsection.h"
+#include "common/plotimageexport.h"
 #include "common/timeunits.h"
+#include "common/widgets/colorchooser.h"
 #include "common/widgets/qballoontip.h"
 #include "common/zoomrectangle.h"
 #include "trazor/ctrazor.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -23,18 +32,14 @@ using PlotNavigation::XRange;
 
 namespace {
 
-// Curves, lines and the tracer of the engine.
-constexpr int spectrumCurve = 4;
-constexpr int roiCountsCurve = 7;
-constexpr int roiBackgroundCurve = 8;
-constexpr int fitCurve = 10;
-constexpr int roiDrawCurve = 20;
-constexpr int centroidCurve = 103;
+// Lines and the tracer of the engine.
+constexpr int spectrumCurve = PlotCurve::spectrum;
 constexpr int startLine = 0;
 constexpr int endLine = 1;
 constexpr int cursorTracer = 0;
 
 constexpr int pageSteps = 50;
+constexpr int roiReport = 4;
 // The smallest zoom rectangle, in channels and in counts.
 constexpr double smallestZoomRect = 3.0;
 
@@ -55,6 +60,11 @@ bool ctrlAlone(Qt::KeyboardModifiers modifiers)
     return modifiers == Qt::ControlModifier;
 }
 
+bool shiftAlone(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers == Qt::ShiftModifier;
+}
+
 int truncatedToInt(double value)
 {
     if (std::isnan(value))
@@ -68,7 +78,8 @@ int truncatedToInt(double value)
 
 OstrelanalyzerSpectrumPlotWidget::OstrelanalyzerSpectrumPlotWidget(QWidget* parent)
     : QWidget(parent), channels(100, 0u), counts(100, 0u), trazorPlot(std::make_unique<CTrazor>()),
-      timeUnit(AnalyzerSettings::plotXScaleUnits.read())
+      timeUnit(AnalyzerSettings::plotXScaleUnits.read()),
+      roiEditor(*this, *trazorPlot, rois, channels, counts, [this] { return units(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -126,30 +137,8 @@ void OstrelanalyzerSpectrumPlotWidget::loadSettings()
     roiSelectionMode = AnalyzerSettings::roiSelectionMode.read();
     zoomMode = AnalyzerSettings::zoomMode.read();
 
-    applyCurveStyles();
+    PlotLook::applyCurveStyles(*trazorPlot);
     balloon->applyColorsFromSettings();
-}
-
-void OstrelanalyzerSpectrumPlotWidget::applyCurveStyles()
-{
-    namespace S = AnalyzerSettings;
-    CTrazor& plot = *trazorPlot;
-    plot.setMarkerAttribute(S::spectrumMarkerType.read(), S::spectrumMarkerColor.read(), S::spectrumMarkerSize.read(),
-                            spectrumCurve);
-    plot.setLineAttribute(S::spectrumLineType.read(), S::spectrumLineColor.read(), S::spectrumLineSize.read(),
-                          spectrumCurve);
-    plot.setMarkerAttribute(S::fitMarkerType.read(), S::fitMarkerColor.read(), S::fitMarkerSize.read(), fitCurve);
-    plot.setLineAttribute(S::fitLineType.read(), S::fitLineColor.read(), S::fitLineSize.read(), fitCurve);
-
-    plot.setLineAttribute(CTrazor::ltLine, S::roiColor.read(), 1, roiCountsCurve);
-    plot.setMarkerAttribute(CTrazor::mtNone, Qt::blue, 1, roiCountsCurve);
-    plot.setMarkerAttribute(CTrazor::mtNone, Qt::white, 1, roiBackgroundCurve);
-    plot.setLineAttribute(CTrazor::ltLine, S::roiBackColor.read(), 2, roiBackgroundCurve);
-    plot.setLineAttribute(CTrazor::ltFilled, S::roiSelectionColor.read(), 1, roiDrawCurve);
-    plot.setMarkerAttribute(CTrazor::mtNone, Qt::blue, 1, roiDrawCurve);
-    plot.setLineAttribute(CTrazor::ltNone, Qt::white, 0, centroidCurve);
-    plot.setMarkerAttribute(CTrazor::mtVerticalLine, S::roiCentroidColor.read(), 2, centroidCurve);
-    plot.setMarkerLabel(CTrazor::mlCustom, centroidCurve);
 }
 
 void OstrelanalyzerSpectrumPlotWidget::setCursorType(int type)
@@ -159,32 +148,12 @@ void OstrelanalyzerSpectrumPlotWidget::setCursorType(int type)
     const QColor colour = AnalyzerSettings::cursorColor.read();
     const double angle = AnalyzerSettings::cursorAngle.read();
     CTrazor& plot = *trazorPlot;
-    plot.setROIMarkerCurve(roiDrawCurve);
+    plot.setROIMarkerCurve(PlotCurve::drawnRoi);
     tracerOn[cursorTracer] = true;
-    int marker = CTrazor::mtNone;
-    switch (type) {
-    case 0:
-        marker = CTrazor::mtVerticalLine;
+    const int marker = PlotLook::tracerMarker(type);
+    // Type 0 is the vertical line of type 3.
+    if (type == 0)
         cursorType = 3;
-        break;
-    case 1:
-        marker = CTrazor::mtCross;
-        break;
-    case 2:
-        marker = CTrazor::mtSquare;
-        break;
-    case 3:
-        marker = CTrazor::mtVerticalLine;
-        break;
-    case 4:
-        marker = CTrazor::mtHorizontalLine;
-        break;
-    case 5:
-        marker = CTrazor::mtCrossHair;
-        break;
-    default:
-        break;
-    }
     for (const auto& [tracer, on] : tracerOn) {
         plot.enableTracer(on, marker, CTrazor::mlValues, spectrumCurve, tracer);
         plot.setTracerColour(colour, tracer);
@@ -423,6 +392,7 @@ void OstrelanalyzerSpectrumPlotWidget::refreshCurves()
     if (xMode == 1)
         plot.setXAxisTitle(timeAxisTitle());
     updateSpectrumCurve();
+    updateRoiCurves();
     const PlotUnits now = units();
     plot.setVerticalLine(now.xOfChannel(workingRegionStart), startLine);
     plot.setVerticalLine(now.xOfChannel(workingRegionEnd), endLine);
@@ -550,10 +520,34 @@ void OstrelanalyzerSpectrumPlotWidget::mousePressEvent(QMouseEvent* event)
     const QPoint pos = pixelOf(*event);
     pressX = pos.x();
     pressY = pos.y();
-    if (!trazorPlot->inDataArea(pos.x(), pos.y()))
+    CTrazor& plot = *trazorPlot;
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    const bool right = event->button() == Qt::RightButton;
+    // The labels on the plot are those of the ROI centroids.
+    const double labelX = plot.inLabel(pos.x(), pos.y());
+    if (labelX != -1.0) {
+        const int roi = roiIndexAt(labelX);
+        if (shiftAlone(keys) && right)
+            setRoiLabel(roi);
+        else
+            showRoiInfo(roi);
         return;
-    if (zoomMode == 0 && ctrlAlone(event->modifiers()))
+    }
+    if (!plot.inDataArea(pos.x(), pos.y()))
+        return;
+    if (zoomMode == 0 && ctrlAlone(keys)) {
         startZoomRect(pos);
+    } else if (shiftAlone(keys)) {
+        if (right) {
+            fitMenuOnly = true;
+        } else {
+            const int roi = roiIndexAt(plot.WC2DCx(pos.x()));
+            if (roi >= 0)
+                changeRoiLimits(roi);
+            else if (roiSelectionMode == 0)
+                startRoi(event);
+        }
+    }
     updateCursor(event);
 }
 
@@ -586,6 +580,8 @@ void OstrelanalyzerSpectrumPlotWidget::moveTo(const QMouseEvent* event, const QP
         updateCursor(event);
         return;
     }
+    if (roiDrawing)
+        extendRoi(event);
     updateCursor(event);
 }
 
@@ -599,11 +595,15 @@ void OstrelanalyzerSpectrumPlotWidget::mouseReleaseEvent(QMouseEvent* event)
     // A click: released where it was pressed.
     if (pixelOf(*event) == QPoint(pressX, pressY))
         cursorFollowsMouse = !cursorFollowsMouse;
+    if (roiDrawing)
+        finishRoi(event);
     updateCursor(event);
 }
 
 void OstrelanalyzerSpectrumPlotWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (roiDrawing)
+        cancelRoi();
     const QPoint pos = pixelOf(*event);
     CTrazor& plot = *trazorPlot;
     if (plot.inDataArea(pos.x(), pos.y())) {
@@ -828,6 +828,8 @@ void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
         zoomXAroundCursor(-PlotNavigation::wheelAmount, cursorX);
         break;
     case Qt::Key_Escape:
+        if (roiDrawing)
+            cancelRoi();
         if (zoomRectActive) {
             zoomRectActive = false;
             zoomRect = QRect();
@@ -865,3 +867,184 @@ void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
 }
 
 void OstrelanalyzerSpectrumPlotWidget::keyReleaseEvent(QKeyEvent*) {}
+
+// -------------------------------------------------------------------- ROIs
+
+void OstrelanalyzerSpectrumPlotWidget::tell(RoiEditor::Change change)
+{
+    if (change == RoiEditor::Change::report)
+        emit showReport(roiReport);
+    if (change != RoiEditor::Change::none)
+        emit setDocIsChanged(true);
+}
+
+double OstrelanalyzerSpectrumPlotWidget::dataXAtMouse(const QMouseEvent* event) const
+{
+    const CTrazor& plot = *trazorPlot;
+    const double low = plot.xDataMin(spectrumCurve);
+    return std::clamp(plot.WC2DCx(pixelOf(*event).x()), low, std::max(low, plot.xDataMax(spectrumCurve)));
+}
+
+void OstrelanalyzerSpectrumPlotWidget::startRoi(const QMouseEvent* event)
+{
+    const double x = dataXAtMouse(event);
+    setCursor(Qt::SizeHorCursor);
+    roiDrawing = true;
+    if (!cursorFollowsMouse) {
+        cursorFollowsMouse = true;
+        updateCursor(nullptr);
+    }
+    roiEditor.startDrawing(x);
+    updateCursor(event);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::extendRoi(const QMouseEvent* event)
+{
+    roiEditor.extendDrawing(dataXAtMouse(event));
+    updateCursor(event);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::finishRoi(const QMouseEvent* event)
+{
+    roiDrawing = false;
+    unsetCursor();
+    tell(roiEditor.finishDrawing(dataXAtMouse(event)));
+}
+
+void OstrelanalyzerSpectrumPlotWidget::cancelRoi()
+{
+    roiEditor.cancelDrawing();
+    unsetCursor();
+    roiDrawing = false;
+}
+
+void OstrelanalyzerSpectrumPlotWidget::computeRoiStatistics(int index)
+{
+    roiEditor.computeStatistics(index);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::fitRoi(int index)
+{
+    roiEditor.fit(index);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::setSamplerSeed(std::optional<std::uint32_t> seed)
+{
+    roiEditor.setSamplerSeed(seed);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::changeRoiLimits(int index)
+{
+    tell(roiEditor.changeLimits(index));
+}
+
+void OstrelanalyzerSpectrumPlotWidget::setRoiLabel(int index)
+{
+    tell(roiEditor.setLabel(index));
+}
+
+void OstrelanalyzerSpectrumPlotWidget::addFitMethodAction(QMenu* menu, const QString& text, int roiIndex, int method)
+{
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(roiEditor.isEditable(roiIndex) && rois[static_cast<std::size_t>(roiIndex)].fitMethod == method);
+    connect(action, &QAction::triggered, this, [this, roiIndex, method] { setRoiFitMethod(roiIndex, method); });
+}
+
+void OstrelanalyzerSpectrumPlotWidget::setRoiFitMethod(int roiIndex, int method)
+{
+    tell(roiEditor.setFitMethod(roiIndex, method));
+}
+
+void OstrelanalyzerSpectrumPlotWidget::deleteRoi(int index)
+{
+    tell(roiEditor.deleteRoi(index));
+}
+
+void OstrelanalyzerSpectrumPlotWidget::deleteAllRois()
+{
+    tell(roiEditor.deleteAll());
+}
+
+void OstrelanalyzerSpectrumPlotWidget::updateRoiCurves()
+{
+    roiEditor.updateCurves();
+}
+
+void OstrelanalyzerSpectrumPlotWidget::showRoiInfo(int index)
+{
+    roiEditor.showInfo(index, *balloon);
+}
+
+int OstrelanalyzerSpectrumPlotWidget::roiIndexAt(double x) const
+{
+    return roiEditor.roiAt(x);
+}
+
+int OstrelanalyzerSpectrumPlotWidget::roiIndexAtCursor() const
+{
+    return roiIndexAt(cursorX);
+}
+
+// ------------------------------------------ context menu, colours, exports
+
+void OstrelanalyzerSpectrumPlotWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    const QPoint pos = event->pos();
+    if (!trazorPlot->inDataArea(pos.x(), pos.y()))
+        return;
+    // The cursor stays where it is until a click lets it follow again.
+    cursorFollowsMouse = false;
+    const int roi = roiIndexAt(trazorPlot->WC2DCx(pos.x()));
+    const bool fitMethodsOnly = fitMenuOnly && roi >= 0;
+    if (fitMethodsOnly)
+        fitMenuOnly = false;
+    const QPointer<OstrelanalyzerSpectrumPlotWidget> self(this);
+    QPointer<QMenu> menu = fitMethodsOnly ? SpectrumPlotMenu::fitMethodsOnly(this, roi)
+                                          : SpectrumPlotMenu::full(this, roi, units().channelOfX(cursorX));
+    menu->exec(event->globalPos());
+    delete menu;
+    if (self && !fitMethodsOnly)
+        emit updateMenusAtMW();
+}
+
+QColor OstrelanalyzerSpectrumPlotWidget::plotColor(PlotColor which) const
+{
+    return PlotColors::current(which, *trazorPlot, *balloon);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::setPlotColor(PlotColor which, const QColor& colour)
+{
+    const bool everyPlot = PlotColors::apply(which, colour, *trazorPlot, *balloon);
+    update();
+    if (everyPlot)
+        emit updateFromSettingsAtMW();
+}
+
+void OstrelanalyzerSpectrumPlotWidget::choosePlotColor(PlotColor which)
+{
+    const QColor colour = chooseColor(this, plotColor(which));
+    if (colour.isValid())
+        setPlotColor(which, colour);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::setBackgroundColor(const QColor& colour)
+{
+    setPlotColor(PlotColor::Background, colour);
+}
+
+void OstrelanalyzerSpectrumPlotWidget::exportImage()
+{
+    PlotImageExport::run(this, *trazorPlot, QString(), SpectrumExports::proposedStem(baseName));
+}
+
+void OstrelanalyzerSpectrumPlotWidget::exportText()
+{
+    SpectrumExports::exportText(this, baseName, channels, counts);
+}
+
+bool OstrelanalyzerSpectrumPlotWidget::writeSpectrumText(const QString& path, QString* error) const
+{
+    return SpectrumExports::writeSpectrumText(path, channels, counts, error);
+}

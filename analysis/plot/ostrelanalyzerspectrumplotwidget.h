@@ -1,10 +1,13 @@
 #pragma once
 
+#include "analysis/plot/plotlook.h"
 #include "analysis/plot/plotnavigation.h"
 #include "analysis/plot/plotunits.h"
+#include "analysis/plot/roieditor.h"
 #include "analysis/plot/roirecord.h"
 #include "analysis/plot/spectrumyrange.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QRect>
 #include <QString>
@@ -13,10 +16,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CTrazor;
 class QBalloonTip;
+class QMenu;
 struct SpectrumSection;
 
 // The spectrum plot of one analysis document: one probe's counts per channel
@@ -54,6 +59,21 @@ struct SpectrumSection;
 // is) shows an empty plot over channel 0: x from -0.5 to 0.5, y from 0 to the
 // autoscale's lowest top. No view, autoscale, cursor or key operation reads
 // a point that the spectrum lacks; zoom and pan leave such a plot alone.
+//
+// ROIs: Shift+press outside every ROI (ROI selection mode 0) and a drag draw
+// a new one over the data points under the mouse (a point is found by its
+// channel in the channel vector, never by its place on the spectrum curve,
+// which holds gap points); a drag over fewer than four points leaves none,
+// Escape or a double click drops it. Shift+press inside an ROI opens its
+// limits dialog, a press on an ROI's label its info balloon, Shift+right
+// press on the label its label dialog, and Shift+right press before the
+// context menu shows only the fit methods of the ROI there. The ROI list is
+// sorted by start whenever a drawn ROI is kept. An ROI that does not lie
+// within the data (RoiRecord::isWithin: a document ROI whose channel was not
+// found has index -1) is drawn, fitted, found and edited by nothing; only
+// "Delete all ROIs" removes it. After every change the document file holds
+// the plot emits setDocIsChanged(true), and showReport(4) after changes to
+// what the ROI report shows.
 class OstrelanalyzerSpectrumPlotWidget : public QWidget {
     Q_OBJECT
 
@@ -123,6 +143,64 @@ public:
     // The engine, for the report's plot image.
     CTrazor* trazor();
 
+    // --- ROIs: statistics, fits, editing ---
+    // The statistics of ROI index, then (fitRoi) its fit by its method, with
+    // the fit curve; nothing for an index outside the list or an ROI outside
+    // the data. Emit nothing: the callers redraw and tell.
+    void computeRoiStatistics(int index);
+    void fitRoi(int index);
+    // The seed of the Bayesian method's sampler for every later fit (tests);
+    // none: a fresh seed for each fit.
+    void setSamplerSeed(std::optional<std::uint32_t> seed);
+    // The limits dialog of ROI index, refitting live while a box moves; OK
+    // keeps the limits, Cancel (or closing) puts the old ones back and
+    // refits.
+    void changeRoiLimits(int index);
+    // The label dialog of ROI index; a text that is blank after trimming
+    // changes nothing.
+    void setRoiLabel(int index);
+    // Adds to menu a checkable entry for fit method of ROI roiIndex, checked
+    // when it is the ROI's method; choosing it calls setRoiFitMethod.
+    void addFitMethodAction(QMenu* menu, const QString& text, int roiIndex, int method);
+    // Sets the ROI's fit method and refits (also for the method it has).
+    void setRoiFitMethod(int roiIndex, int method);
+    void deleteRoi(int index);
+    // Removes every ROI (those outside the data too); nothing without ROIs.
+    void deleteAllRois();
+    // Curves 7, 8, 10 and 103 anew from every ROI (roicurves.h); after one
+    // ROI changed, the operations above redraw only its points.
+    void updateRoiCurves();
+    // The info balloon of ROI index at the mouse; an index outside the list
+    // (or an ROI outside the data) hides any tool tip instead.
+    void showRoiInfo(int index);
+    // The first ROI (in list order, among those within the data) that holds
+    // the data point nearest the display x; -1 when none does.
+    int roiIndexAt(double x) const;
+    int roiIndexAtCursor() const;
+
+    // --- Colours and exports ---
+    // The colours of the context menu (plotlook.h): what the dialog starts
+    // from, and storing and showing a colour; the two ROI colours also tell
+    // the main window (updateFromSettingsAtMW) so every plot takes them.
+    QColor plotColor(PlotColor which) const;
+    void setPlotColor(PlotColor which, const QColor& colour);
+    // The colour dialog from plotColor; a chosen colour goes to setPlotColor,
+    // a cancel changes nothing.
+    void choosePlotColor(PlotColor which);
+    // Stores the background colour and shows it; the spectrum line becomes a
+    // plain line in the colour that contrasts with it (black on light, white
+    // on dark) until the preferences are next applied.
+    void setBackgroundColor(const QColor& colour);
+    // The plot image through the shared image dialog, proposing the
+    // document's name + "_Spetrum." + the suffix of the remembered format.
+    void exportImage();
+    // The spectrum text file (spectrumexports.h), proposing the document's
+    // name + "_Spetrum.txt" in the saving folder.
+    void exportText();
+    // Writes the spectrum text file to path; false (with the reason in error
+    // when given) when it could not be written.
+    bool writeSpectrumText(const QString& path, QString* error = nullptr) const;
+
     // --- Data, read and set by the document, its file section and the report ---
     std::vector<RoiRecord> rois;
     std::vector<uint32_t> channels; // x of each point, gaps allowed
@@ -155,6 +233,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The context menu over the data area (spectrumplotmenu.h).
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Units, curves and ranges.
@@ -163,7 +243,6 @@ private:
     QString timeAxisTitle() const;
     void applyXAxisLook();
     void applyYAxisLook();
-    void applyCurveStyles();
     void setCursorType(int type);
     // Curve 4 and the working-region lines anew (not while an ROI is drawn).
     void refreshCurves();
@@ -200,6 +279,18 @@ private:
     // channel apart.
     void panX(double fromX, double toX);
 
+    // Drawing an ROI with the mouse: the press, every move, the release, and
+    // Escape or a double click.
+    void startRoi(const QMouseEvent* event);
+    void extendRoi(const QMouseEvent* event);
+    void finishRoi(const QMouseEvent* event);
+    void cancelRoi();
+    // The display x under the pixel column of the event, held to the
+    // spectrum curve's ends.
+    double dataXAtMouse(const QMouseEvent* event) const;
+    // The signals for what an ROI operation changed.
+    void tell(RoiEditor::Change change);
+
     std::unique_ptr<CTrazor> trazorPlot;
     double cursorX = -1.0;
     double previousCursorX = -1.0;
@@ -223,4 +314,5 @@ private:
     QBalloonTip* balloon = nullptr;
     bool fitMenuOnly = false;
     WheelStepCounter wheelSteps;
+    RoiEditor roiEditor;
 };

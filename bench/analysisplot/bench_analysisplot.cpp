@@ -4,9 +4,12 @@
 // (tracer update and repaint request). Each figure is printed beside the
 // naive way: every point drawn as one polyline, a full repaint for the
 // cursor move, and a handler that walks the curve point by point to find
-// the tracer's point.
+// the tracer's point. Then the ROI curves after one ROI of 41 points moved by
+// a point (one step of the limits dialog): redrawn over that ROI's stretch,
+// beside rebuilding all three curves of every point.
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "analysis/plot/plotunits.h"
+#include "analysis/plot/roicurves.h"
 #include "analysis/plot/spectrumcurve.h"
 #include "trazor/ctrazor.h"
 
@@ -73,8 +76,45 @@ struct Figures {
     double fullRepaintPerMove = 0.0;
     double mouseMove = 0.0;
     double linearWalkMove = 0.0;
+    double roiRedraw = 0.0;
+    double roiRebuild = 0.0;
     int curvePoints = 0;
 };
+
+// Twenty ROIs of 41 points spread over the spectrum, each with a background
+// line and a fit; one of them moves back and forth by a point.
+void measureRoiCurves(CTrazor& engine, const std::vector<uint32_t>& channels, const std::vector<uint32_t>& counts,
+                      Figures& f)
+{
+    const int n = static_cast<int>(channels.size());
+    std::vector<RoiRecord> rois;
+    for (int k = 0; k < 20; ++k) {
+        RoiRecord roi;
+        roi.startIndex = (k * n) / 20 + 10;
+        roi.endIndex = roi.startIndex + 40;
+        roi.backgroundData.assign(41, 30.0);
+        roi.fitData.assign(41, 60.0);
+        rois.push_back(roi);
+    }
+    const RoiCurveData data{rois, channels, counts, PlotUnits()};
+    RoiCurves curves;
+    curves.rebuild(engine, data);
+    RoiRecord& moving = rois[7];
+    int step = 1;
+    f.roiRedraw = meanMilliseconds([&] {
+        const PointRange before{moving.startIndex, moving.endIndex};
+        moving.startIndex += step;
+        moving.endIndex += step;
+        step = -step;
+        curves.redraw(engine, data, {before, {moving.startIndex, moving.endIndex}});
+    });
+    f.roiRebuild = meanMilliseconds([&] {
+        moving.startIndex += step;
+        moving.endIndex += step;
+        step = -step;
+        curves.rebuild(engine, data);
+    });
+}
 
 Figures measure(int n)
 {
@@ -146,6 +186,7 @@ Figures measure(int n)
         engine.setIsNotNew();
         plot.update();
     });
+    measureRoiCurves(engine, channels, counts, f);
     return f;
 }
 
@@ -172,6 +213,8 @@ int main(int argc, char** argv)
                     "full repaint", 0.5);
         std::printf("%-40s %10.4f %10.4f %8.1fx  %-22s < %g\n", "mouse-move handler", f.mouseMove,
                     f.linearWalkMove, f.linearWalkMove / f.mouseMove, "linear walk lookup", 0.05);
+        std::printf("%-40s %10.4f %10.4f %8.1fx  %-22s < %g\n", "ROI curves after one ROI moved", f.roiRedraw,
+                    f.roiRebuild, f.roiRebuild / f.roiRedraw, "rebuild every point", 0.05);
     }
     return 0;
 }

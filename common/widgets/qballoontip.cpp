@@ -24,6 +24,14 @@ constexpr int kArrowWidth = 18;
 constexpr int kScreenMargin = 2;
 constexpr int kCloseButtonSize = 15;
 
+// The colour keys within the balloon's settings group, with their defaults.
+const char* const kTextColorKey = "colorBalloonText";
+const char* const kBackColorKey = "colorBalloonBack";
+const char* const kTransparencyKey = "colorBalloonTransparency";
+const QColor kDefaultTextColor(0, 0, 0);
+const QColor kDefaultBackColor(100, 149, 237);
+constexpr int kDefaultTransparency = 20;
+
 QRect availableGeometryAt(const QPoint& globalPos)
 {
     QScreen* screen = QGuiApplication::screenAt(globalPos);
@@ -75,14 +83,36 @@ void QBalloonTip::createChildWidgets()
     applyColorsFromSettings();
 }
 
+QString QBalloonTip::keyInGroup(const char* name) const
+{
+    return settingsGroup() + QLatin1Char('/') + QLatin1String(name);
+}
+
+QColor QBalloonTip::storedTextColor() const
+{
+    return QSettings().value(keyInGroup(kTextColorKey), kDefaultTextColor).value<QColor>();
+}
+
+QColor QBalloonTip::storedBackColor() const
+{
+    return QSettings().value(keyInGroup(kBackColorKey), kDefaultBackColor).value<QColor>();
+}
+
+void QBalloonTip::storeTextColor(const QColor& colour) const
+{
+    QSettings().setValue(keyInGroup(kTextColorKey), colour);
+}
+
+void QBalloonTip::storeBackColor(const QColor& colour) const
+{
+    QSettings().setValue(keyInGroup(kBackColorKey), colour);
+}
+
 void QBalloonTip::applyColorsFromSettings()
 {
-    QSettings settings;
-    settings.beginGroup(settingsGroup());
-    const QColor back = settings.value("colorBalloonBack", QColor(100, 149, 237)).value<QColor>();
-    const QColor text = settings.value("colorBalloonText", QColor(0, 0, 0)).value<QColor>();
-    const int transparency = settings.value("colorBalloonTransparency", 20).toInt();
-    settings.endGroup();
+    const QColor back = storedBackColor();
+    const QColor text = storedTextColor();
+    const int transparency = QSettings().value(keyInGroup(kTransparencyKey), kDefaultTransparency).toInt();
 
     QPalette colours = palette();
     colours.setBrush(QPalette::All, QPalette::Window, QBrush(back));

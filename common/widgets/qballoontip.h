@@ -37,6 +37,13 @@ public:
     bool isBalloonVisible() const;
     // Reads the back and text colours and the transparency from the settings.
     void applyColorsFromSettings();
+    // The text and back colours stored for this balloon's program ("colorBalloonText",
+    // default black; "colorBalloonBack", default 100,149,237), and storing
+    // them; applyColorsFromSettings shows what is stored.
+    QColor storedTextColor() const;
+    QColor storedBackColor() const;
+    void storeTextColor(const QColor& colour) const;
+    void storeBackColor(const QColor& colour) const;
 
     QString settingsGroup() const;
 
@@ -48,6 +55,7 @@ protected:
 
 private:
     void createChildWidgets();
+    QString keyInGroup(const char* name) const;
 
     SettingsGroup group;
     QPixmap pixmap;

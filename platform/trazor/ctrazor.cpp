@@ -182,6 +182,16 @@ void CTrazor::addCurveData(double x, double y, int curve, int)
         invalidate();
 }
 
+void CTrazor::setCurveYData(int first, const double* y, int n, int curve, int)
+{
+    const auto it = graph_->curves.find(curve);
+    if (it == graph_->curves.end())
+        return;
+    it->second.replaceY(first, y, n);
+    if (curve != graph_->roiMarkerCurve)
+        invalidate();
+}
+
 void CTrazor::addLinkedCurveData(double x, int target, int source, int)
 {
     Curve& to = graph_->curveToChange(target);

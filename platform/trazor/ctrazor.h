@@ -104,6 +104,10 @@ public:
     int getCurveSize(int curve, int g = 0) const;
     void setCurveData(const double* x, const double* y, int n, int curve, int g = 0);
     void addCurveData(double x, double y, int curve, int g = 0);
+    // Replaces the y of the points first .. first + n - 1 of the curve (the
+    // points that exist; x stays). Costs n points, not the curve's, so a
+    // curve of many points can change in a stretch as cheaply as the stretch.
+    void setCurveYData(int first, const double* y, int n, int curve, int g = 0);
     // Appends a point at x with the y of the source curve's point nearest x;
     // adds nothing while the source is empty.
     void addLinkedCurveData(double x, int target, int source, int g = 0);

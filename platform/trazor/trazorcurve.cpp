@@ -18,14 +18,24 @@ void Extent::include(double v)
     high = std::max(high, v);
 }
 
+namespace {
+
+bool isFinitePoint(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+} // namespace
+
 void Curve::clear()
 {
     xs_.clear();
     ys_.clear();
     xExtent_ = Extent();
     yExtent_ = Extent();
+    yExtentStale_ = false;
     ascending_ = true;
-    finite_ = true;
+    nonFinitePoints_ = 0;
 }
 
 void Curve::assign(const double* x, const double* y, int n)
@@ -40,8 +50,8 @@ void Curve::assign(const double* x, const double* y, int n)
         yExtent_.include(y[i]);
         if (i > 0 && !(x[i] >= x[i - 1]))
             ascending_ = false;
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
-            finite_ = false;
+        if (!isFinitePoint(x[i], y[i]))
+            ++nonFinitePoints_;
     }
 }
 
@@ -49,12 +59,45 @@ void Curve::append(double x, double y)
 {
     if (!xs_.empty() && !(x >= xs_.back()))
         ascending_ = false;
-    if (!std::isfinite(x) || !std::isfinite(y))
-        finite_ = false;
+    if (!isFinitePoint(x, y))
+        ++nonFinitePoints_;
     xs_.push_back(x);
     ys_.push_back(y);
     xExtent_.include(x);
-    yExtent_.include(y);
+    if (!yExtentStale_)
+        yExtent_.include(y);
+}
+
+void Curve::replaceY(int first, const double* y, int n)
+{
+    if (!y)
+        return;
+    const int from = std::max(first, 0);
+    const int to = std::min(first + std::max(n, 0), size());
+    for (int i = from; i < to; ++i) {
+        double& value = ys_[static_cast<size_t>(i)];
+        const double replacement = y[i - first];
+        const double x = xs_[static_cast<size_t>(i)];
+        nonFinitePoints_ += int(!isFinitePoint(x, replacement)) - int(!isFinitePoint(x, value));
+        // A value that held an end of the extent may leave it: found anew when asked.
+        if (!yExtentStale_ && std::isfinite(value) && value != replacement &&
+            (value == yExtent_.low || value == yExtent_.high))
+            yExtentStale_ = true;
+        value = replacement;
+        if (!yExtentStale_)
+            yExtent_.include(replacement);
+    }
+}
+
+const Extent& Curve::yExtent() const
+{
+    if (yExtentStale_) {
+        yExtent_ = Extent();
+        for (double v : ys_)
+            yExtent_.include(v);
+        yExtentStale_ = false;
+    }
+    return yExtent_;
 }
 
 int Curve::lowerBound(double value) const

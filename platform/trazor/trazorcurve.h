@@ -30,7 +30,9 @@ struct Extent {
 };
 
 // The points of one curve with their extents, kept up to date on every change
-// so scales and queries never scan all points.
+// so scales and queries never scan all points. Replacing the y of a stretch
+// costs that stretch; when a replaced value was an end of the y extent, the
+// extent is found again by one scan the next time it is asked for.
 class Curve {
 public:
     CurveStyle style;
@@ -44,15 +46,17 @@ public:
     // The x values never decrease, so lookups by x may binary-search.
     bool isAscending() const { return ascending_; }
     // Every x and y is a finite number.
-    bool isFinite() const { return finite_; }
+    bool isFinite() const { return nonFinitePoints_ == 0; }
 
     void clear();
     void assign(const double* x, const double* y, int n);
     void append(double x, double y);
+    // Replaces the y of the points first .. first + n - 1 that exist; x stays.
+    void replaceY(int first, const double* y, int n);
 
     // Extents of the finite values.
     const Extent& xExtent() const { return xExtent_; }
-    const Extent& yExtent() const { return yExtent_; }
+    const Extent& yExtent() const;
 
     // First index with x >= value, and first with x > value.
     int lowerBound(double value) const;
@@ -66,9 +70,10 @@ private:
     std::vector<double> xs_;
     std::vector<double> ys_;
     Extent xExtent_;
-    Extent yExtent_;
+    mutable Extent yExtent_;
+    mutable bool yExtentStale_ = false;
     bool ascending_ = true;
-    bool finite_ = true;
+    int nonFinitePoints_ = 0; // points with an x or a y that is not a finite number
 };
 
 } // namespace trazor

@@ -1,9 +1,8 @@
 #include "domspectrafile.h"
 
-#include "ostrelwidget.h"
+#include "spectrafilewriter.h"
 #include "xmlfile.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
@@ -19,18 +18,7 @@ bool save(const QString& path, const QList<OstrelWidget*>& units)
         root = document.createElement(QStringLiteral("OSTREL"));
         document.appendChild(root);
     }
-    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
-    if (!content.opened)
-        appendTextElement(QStringLiteral("STARTDATE"), now, root, document);
-    QDomElement lastDate = document.createElement(QStringLiteral("LASTDATE"));
-    lastDate.appendChild(document.createTextNode(now));
-    const QDomElement previous = root.firstChildElement(QStringLiteral("LASTDATE"));
-    if (previous.isNull())
-        root.appendChild(lastDate);
-    else
-        root.replaceChild(lastDate, previous);
-    for (OstrelWidget* unit : units)
-        unit->writeXml(document, root);
+    SpectraFileWriter::writeSpectraBlocks(root, units, !content.opened);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))

@@ -6,10 +6,11 @@
 class OstrelWidget;
 
 // The spectra file saved the plain way, as the reference for the compact
-// document of the main window: the whole file parsed into a DOM, the dates
-// and the units' blocks written into it, and the whole DOM written again
-// (the declaration line first unless the document begins with one). The
-// plots keep their points pending.
+// document that the spectra file writer keeps: the whole file parsed into a
+// DOM, the dates and the units' blocks written into it as every save writes
+// them (SpectraFileWriter::writeSpectraBlocks), and the whole DOM written
+// again (the declaration line first unless the document begins with one).
+// The plots keep their points pending.
 namespace DomSpectraFile {
 
 // False when the file could not be written.

@@ -1,5 +1,6 @@
 // The spectra file kept in memory: what it holds outside the DOM, and that
 // what it writes is what the DOM holding every node would write.
+#include "../common/filesizelimit.h"
 #include "ostrelspectrumplotwidget.h"
 #include "spectrafiledocument.h"
 #include "spectrafilenames.h"
@@ -104,6 +105,33 @@ TEST(SpectraFileDocument, AFileOfItsOwnIsHeldAndWrittenBackByteForByte)
     EXPECT_EQ(savedText(document), bytes("own.vetra"));
     EXPECT_TRUE(document.isCopyOf(QDir::current().filePath("written.vetra")));
     EXPECT_FALSE(document.isCopyOf("own.vetra"));
+}
+
+// A disk that fills up in the last bytes of a save: the save fails with the
+// system's reason and the earlier file stays, also when only the final flush
+// of the file would have met the full disk.
+TEST(SpectraFileDocument, ASaveThatDoesNotFitInItsLastBytesFailsAndKeepsTheEarlierFile)
+{
+    for (const int steps : {10, 2000}) {
+        writeBytes("own.vetra", ownFile(steps));
+        SpectraFileDocument document;
+        ASSERT_EQ(document.load("own.vetra"), SpectraFileDocument::LoadResult::Loaded);
+        const qint64 size = savedText(document).size();
+
+        writeBytes("earlier.vetra", "earlier content\n");
+        for (const qint64 missing : {1, 10, 400}) {
+            QString error;
+            {
+                const FileSizeLimit full(static_cast<rlim_t>(size - missing));
+                EXPECT_FALSE(document.save("earlier.vetra", &error)) << steps << " steps, " << missing;
+            }
+            EXPECT_EQ(error, "File too large") << steps << " steps, " << missing;
+            EXPECT_EQ(bytes("earlier.vetra"), "earlier content\n") << steps << " steps, " << missing;
+        }
+        QString error;
+        EXPECT_TRUE(document.save("earlier.vetra", &error)) << error.toStdString();
+        EXPECT_EQ(bytes("earlier.vetra"), bytes("own.vetra"));
+    }
 }
 
 TEST(SpectraFileDocument, ContentOfOtherWritersIsKeptAsTheWholeDomWritesIt)

@@ -17,14 +17,6 @@
 
 #include <memory>
 
-// True when the icon shows the picture of ":/main/icons/" + fileName.
-inline bool showsIcon(const QIcon& icon, const QString& fileName)
-{
-    const QImage expected = QImage(QStringLiteral(":/main/icons/") + fileName).convertToFormat(QImage::Format_ARGB32);
-    return !expected.isNull()
-        && icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
-}
-
 // Runs the deletions that closed documents and sub-windows left pending.
 inline void runDeferredDeletes()
 {

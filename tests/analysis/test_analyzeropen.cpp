@@ -122,7 +122,7 @@ TEST_F(AnalyzerOpen, TheOpenDialogStartsWhereItWasLeftWithTheFilterLastUsed)
     EXPECT_EQ(startFolder, home("Ostrel"));
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
     EXPECT_EQ(documentNames(), QStringList(path));
-    EXPECT_EQ(SavingDirs::baseFolder.read(), dir);
+    EXPECT_EQ(baseSavingFolder(), dir);
     EXPECT_EQ(AnalyzerSettings::lastUsedFileFormat.read(), filters.at(1));
     EXPECT_TRUE(action("&Close")->isEnabled());
 
@@ -137,7 +137,7 @@ TEST_F(AnalyzerOpen, TheOpenDialogStartsWhereItWasLeftWithTheFilterLastUsed)
     action("&Open")->trigger();
     EXPECT_EQ(selectedFilter, filters.at(1));
     EXPECT_EQ(startFolder, dir);
-    EXPECT_EQ(SavingDirs::baseFolder.read(), dir);
+    EXPECT_EQ(baseSavingFolder(), dir);
     EXPECT_EQ(AnalyzerSettings::lastUsedFileFormat.read(), filters.at(1));
     EXPECT_EQ(subWindows().size(), 1);
 }

@@ -96,14 +96,16 @@ TEST_F(AnalyzerSave, AFailedSaveNamesTheFileAndTheReasonAndKeepsTheOldFileAndThe
         const RestrictedPermissions locked(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         // Save writes a document-file name without a dialog.
         action("&Save")->trigger();
-        // Save as into the same folder under a new name.
+        // A text export and Save as into the same folder under a new name.
+        answerFileDialog(QDir(dir).filePath("c.txt"));
+        action("&Save as")->trigger();
         answerFileDialog(QDir(dir).filePath("b.ostrel"));
         action("&Save as")->trigger();
     }
 
-    ASSERT_EQ(TestEnvironment::messages().count(), 2) << TestEnvironment::messages().summaries().join("\n").toStdString();
-    const QString names[] = {path, QDir(dir).filePath("b.ostrel")};
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(TestEnvironment::messages().count(), 3) << TestEnvironment::messages().summaries().join("\n").toStdString();
+    const QString names[] = {path, QDir(dir).filePath("c.txt"), QDir(dir).filePath("b.ostrel")};
+    for (int i = 0; i < 3; ++i) {
         const MessageRequest& box = TestEnvironment::messages().shown()[static_cast<std::size_t>(i)].request;
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(names[i]))) << box.text.toStdString();

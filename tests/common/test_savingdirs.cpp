@@ -58,3 +58,11 @@ TEST(SavingDirs, SubFolderThatCannotBeMadeLeavesOnlyItsKeyOut)
     EXPECT_EQ(setting("default_saving_dirs/Devices").toString(), base + "/Devices");
     EXPECT_FALSE(QSettings().contains("default_saving_dirs/Spectra"));
 }
+
+TEST(SavingDirs, TheBaseFolderIsTheStoredOneOrTheDefault)
+{
+    EXPECT_EQ(baseSavingFolder(), QDir::home().absoluteFilePath("Ostrel"));
+    const QString base = TestEnvironment::homeDir() + "/Elsewhere";
+    ASSERT_TRUE(setDefaultSavingDirs(base));
+    EXPECT_EQ(baseSavingFolder(), base);
+}

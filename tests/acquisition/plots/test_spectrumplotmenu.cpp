@@ -1,6 +1,7 @@
 // The context menu of the live spectrum plot, built without running it, and
 // the dialogs its items open.
 #include "spectrumplotfixture.h"
+#include "widgetlookup.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -14,37 +15,6 @@
 #include <memory>
 
 namespace {
-
-// The items of a menu as text: "-" a separator, "[text]" a header,
-// "text>" a submenu.
-QStringList itemsOf(const QMenu* menu)
-{
-    QStringList items;
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator())
-            items << "-";
-        else if (auto* header = qobject_cast<QWidgetAction*>(action))
-            items << "[" + qobject_cast<QLabel*>(header->defaultWidget())->text() + "]";
-        else if (action->menu())
-            items << action->text() + ">";
-        else
-            items << action->text();
-    }
-    return items;
-}
-
-QAction* find(const QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu()) {
-            if (QAction* inner = find(action->menu(), text))
-                return inner;
-        }
-    }
-    return nullptr;
-}
 
 class SpectrumPlotMenu : public SpectrumPlotTest {
 protected:
@@ -60,14 +30,14 @@ protected:
     void choose(const QString& text)
     {
         auto built = menu();
-        QAction* item = find(built.get(), text);
+        QAction* item = findMenuEntry(built.get(), text);
         ASSERT_NE(item, nullptr) << text.toStdString();
         item->trigger();
     }
     bool checked(const QString& text)
     {
         auto built = menu();
-        QAction* item = find(built.get(), text);
+        QAction* item = findMenuEntry(built.get(), text);
         return item && item->isChecked();
     }
     // Fails the test when a modal dialog shows, and closes it.
@@ -87,12 +57,12 @@ protected:
 TEST_F(SpectrumPlotMenu, ItemsInOrderWithTheirCheckMarks)
 {
     auto built = menu();
-    EXPECT_EQ(itemsOf(built.get()), (QStringList{"Spectrum scales>", "Short view", "-", "Export spectrum as image", "-",
+    EXPECT_EQ(menuEntries(built.get()), (QStringList{"Spectrum scales>", "Short view", "-", "Export spectrum as image", "-",
                                                  "Select data color", "Select background color"}));
-    const QMenu* scales = find(built.get(), "Spectrum scales")->menu();
-    EXPECT_EQ(itemsOf(scales), (QStringList{"-", "[X-unit]", "-", "Channel", "Time>", "-", "[Y-unit]", "-", "Counts",
+    const QMenu* scales = findMenuEntry(built.get(), "Spectrum scales")->menu();
+    EXPECT_EQ(menuEntries(scales), (QStringList{"-", "[X-unit]", "-", "Channel", "Time>", "-", "[Y-unit]", "-", "Counts",
                                             "Calibrated", "-", "[Y-scale]", "-", "Lin", "Log", "Sqrt"}));
-    EXPECT_EQ(itemsOf(find(built.get(), "Time")->menu()),
+    EXPECT_EQ(menuEntries(findMenuEntry(built.get(), "Time")->menu()),
               (QStringList{"miliseconds", "seconds", "minutes", "hours", "days"}));
     for (const char* on : {"Channel", "Counts", "Lin"})
         EXPECT_TRUE(checked(on)) << on;
@@ -107,7 +77,7 @@ TEST_F(SpectrumPlotMenu, ItemsInOrderWithTheirCheckMarks)
     }
     for (const char* withIcon : {"Spectrum scales", "Time", "Lin", "Log", "Sqrt", "Short view",
                                  "Export spectrum as image", "Select data color", "Select background color"})
-        EXPECT_FALSE(find(built.get(), withIcon)->icon().pixmap(16, 16).isNull()) << withIcon;
+        EXPECT_FALSE(findMenuEntry(built.get(), withIcon)->icon().pixmap(16, 16).isNull()) << withIcon;
 }
 
 TEST_F(SpectrumPlotMenu, TimeItemPutsThePlotOnTheTimeAxis)
@@ -184,7 +154,7 @@ TEST_F(SpectrumPlotMenu, ShortViewDialogPausesTheTimersAndSetsTheView)
 TEST_F(SpectrumPlotMenu, CancelledShortViewDialogLeavesTheViewOffAndStoresNothing)
 {
     auto built = menu();
-    QAction* item = find(built.get(), "Short view");
+    QAction* item = findMenuEntry(built.get(), "Short view");
     whenShown<QDialog>([](QDialog* dialog) { dialog->reject(); });
     item->trigger();
     EXPECT_FALSE(item->isChecked());
@@ -216,7 +186,7 @@ TEST_F(SpectrumPlotMenu, MenuOpensOverTheDataAreaOnly)
 
     QStringList shownItems;
     whenShown<QMenu>([&shownItems](QMenu* shown) {
-        shownItems = itemsOf(shown);
+        shownItems = menuEntries(shown);
         shown->close();
     });
     QContextMenuEvent inData(QContextMenuEvent::Mouse, dataCentre(), plot->mapToGlobal(dataCentre()));

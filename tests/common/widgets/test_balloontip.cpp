@@ -146,4 +146,23 @@ TEST(BalloonTip, ColoursComeFromTheGroupOfItsProgram)
     EXPECT_EQ(acquisition.palette().color(QPalette::Window), QColor(Qt::blue));
 }
 
+TEST(BalloonTip, StoredColoursAreThoseOfItsGroup)
+{
+    QWidget plot;
+    QBalloonTip analysis(&plot);
+    QBalloonTip acquisition(&plot, QBalloonTip::AcquisitionSettings);
+    EXPECT_EQ(analysis.storedTextColor(), QColor(Qt::black));
+    EXPECT_EQ(analysis.storedBackColor(), QColor(100, 149, 237));
+
+    analysis.storeTextColor(QColor(1, 2, 3));
+    analysis.storeBackColor(QColor(4, 5, 6));
+    EXPECT_EQ(QSettings().value("preferences/spectrumplot/roi/colorBalloonText").value<QColor>(), QColor(1, 2, 3));
+    EXPECT_EQ(QSettings().value("preferences/spectrumplot/roi/colorBalloonBack").value<QColor>(), QColor(4, 5, 6));
+    EXPECT_EQ(acquisition.storedTextColor(), QColor(Qt::black));
+    EXPECT_EQ(analysis.palette().color(QPalette::Window), QColor(100, 149, 237)) << "shown only when applied";
+    analysis.applyColorsFromSettings();
+    EXPECT_EQ(analysis.palette().color(QPalette::Window), QColor(4, 5, 6));
+    EXPECT_EQ(analysis.palette().color(QPalette::WindowText), QColor(1, 2, 3));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "ctrazor.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +184,48 @@ TEST(Curves, SetCurveDataCopiesAndToleratesNothingToCopy)
     EXPECT_EQ(plot.getCurveSize(4), 0);
     plot.setCurveData(x.data(), y.data(), -3, 4);
     EXPECT_EQ(plot.getCurveSize(4), 0);
+}
+
+TEST_F(TenPoints, ReplacingAStretchOfYKeepsXAndTheExtents)
+{
+    const std::vector<double> stretch = {-5.0, 500.0};
+    plot.setCurveYData(3, stretch.data(), 2, kSpectrum);
+    EXPECT_EQ(plot.yData(3, kSpectrum), -5.0);
+    EXPECT_EQ(plot.yData(4, kSpectrum), 500.0);
+    EXPECT_EQ(plot.xData(4, kSpectrum), 4.0);
+    EXPECT_EQ(plot.yData(5, kSpectrum), 50.0);
+    double low = 0.0, high = 0.0;
+    ASSERT_TRUE(plot.getYminmax(&low, &high, kSpectrum));
+    EXPECT_EQ(low, -5.0);
+    EXPECT_EQ(high, 500.0);
+
+    // The values that held both ends go: the extent is found anew.
+    const std::vector<double> back = {30.0, 40.0};
+    plot.setCurveYData(3, back.data(), 2, kSpectrum);
+    ASSERT_TRUE(plot.getYminmax(&low, &high, kSpectrum));
+    EXPECT_EQ(low, 0.0);
+    EXPECT_EQ(high, 90.0);
+
+    // Only the points that exist change; a missing curve is left alone.
+    const std::vector<double> over = {1.0, 2.0, 3.0};
+    plot.setCurveYData(8, over.data(), 3, kSpectrum);
+    EXPECT_EQ(plot.yData(9, kSpectrum), 2.0);
+    EXPECT_EQ(plot.getCurveSize(kSpectrum), 10);
+    plot.setCurveYData(-2, over.data(), 3, kSpectrum);
+    EXPECT_EQ(plot.yData(0, kSpectrum), 3.0);
+    plot.setCurveYData(0, over.data(), 3, 77);
+    EXPECT_FALSE(plot.isCurve(77));
+}
+
+TEST_F(TenPoints, ReplacingYInvalidatesTheCachedLayer)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    plot.myDraw(&painter, 800, 600);
+    ASSERT_TRUE(plot.isCacheValid());
+    const double y = 55.0;
+    plot.setCurveYData(2, &y, 1, kSpectrum);
+    EXPECT_FALSE(plot.isCacheValid());
 }
 
 TEST(Curves, LocateDataPointFindsTheNearestShownPoint)

@@ -1,0 +1,148 @@
+#include "spectrafilewriter.h"
+
+#include "filenames.h"
+#include "ostrelwidget.h"
+#include "savingdirs.h"
+#include "spectrafilenames.h"
+#include "xmlfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const char* const currentFileKey = "data/spectrum/currentFilename";
+const char* const currentUnitsKey = "data/spectrum/currentVARNOK";
+
+QString storedCurrentFile()
+{
+    return QSettings().value(QLatin1String(currentFileKey)).toString();
+}
+
+} // namespace
+
+SpectraFileWriter::SpectraFileWriter(const QList<OstrelWidget*>& units) : units(units) {}
+
+QString SpectraFileWriter::unitString() const
+{
+    QStringList serials;
+    for (const OstrelWidget* unit : units)
+        serials << unit->serialNumber;
+    return SpectraFileNames::unitString(serials);
+}
+
+QString SpectraFileWriter::newSpectrumFileName()
+{
+    const QString unitText = unitString();
+    const QDateTime now = QDateTime::currentDateTime();
+    QString name = QStringLiteral("spectrum");
+    if (!unitText.isEmpty())
+        name += QLatin1Char('_') + unitText;
+    name += QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
+        + now.toString(QStringLiteral("HHmmss"));
+    const QString base = QDir(spectraSavingFolder()).filePath(name);
+    // spectraFileName replaces what follows the last "." of a name, and a
+    // serial part may hold "."; so the name comes with its extension.
+    const auto withExtension = [](const QString& path) { return spectraFileName(path + QStringLiteral(".vetra")); };
+
+    // A second new file within the same second takes a number after the time.
+    const QString current = storedCurrentFile();
+    QString path = withExtension(base);
+    for (int number = 2; path == current || QFileInfo::exists(path); ++number)
+        path = withExtension(base + QLatin1Char('-') + QString::number(number));
+
+    QSettings settings;
+    settings.setValue(QLatin1String(currentFileKey), path);
+    settings.setValue(QLatin1String(currentUnitsKey), unitText);
+    return path;
+}
+
+bool SpectraFileWriter::currentFileMatchesUnits() const
+{
+    const QSettings settings;
+    const QString path = settings.value(QLatin1String(currentFileKey)).toString();
+    const QString storedUnits = settings.value(QLatin1String(currentUnitsKey)).toString();
+    const QString nameField = QFileInfo(path).fileName().split(QLatin1Char('_'), Qt::KeepEmptyParts).value(1);
+    return nameField == storedUnits && storedUnits == unitString();
+}
+
+bool SpectraFileWriter::continueSpectraFile(const QString& path, SpectraSaveResult* result)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !currentFileMatchesUnits())
+        return false;
+    if (document.isCopyOf(path))
+        return true;
+    // A file that cannot be read as a whole is never written over: what it
+    // holds may be all that is left of a run.
+    const SpectraFileDocument::LoadResult loaded = document.load(path);
+    if (loaded == SpectraFileDocument::LoadResult::Loaded)
+        return true;
+    result->unusableFile = path;
+    result->unusableBecause = loaded;
+    return false;
+}
+
+void SpectraFileWriter::writeSpectraBlocks(QDomElement root, const QList<OstrelWidget*>& units, bool newFile)
+{
+    QDomDocument dom = root.ownerDocument();
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    if (newFile)
+        appendTextElement(QStringLiteral("STARTDATE"), now, root, dom);
+    QDomElement lastDate = dom.createElement(QStringLiteral("LASTDATE"));
+    lastDate.appendChild(dom.createTextNode(now));
+    const QDomElement previous = root.firstChildElement(QStringLiteral("LASTDATE"));
+    if (previous.isNull())
+        root.appendChild(lastDate);
+    else
+        root.replaceChild(lastDate, previous);
+    for (OstrelWidget* unit : units)
+        unit->writeXml(dom, root);
+}
+
+SpectraSaveResult SpectraFileWriter::save(const QString& fileName)
+{
+    SpectraSaveResult result;
+    if (units.isEmpty())
+        return result;
+    QString path = fileName.isEmpty() ? storedCurrentFile() : fileName;
+    const bool newFile = !continueSpectraFile(path, &result);
+    if (newFile) {
+        path = newSpectrumFileName();
+        document.clear();
+    }
+    writeSpectraBlocks(document.root(), units, newFile);
+    document.holdData();
+    result.path = path;
+
+    if (document.save(path, &result.reason)) {
+        for (OstrelWidget* unit : units)
+            unit->pendingPointsSaved();
+    } else {
+        // The file keeps what it held, and the document is read from it
+        // again at the next save; the points stay pending for that save.
+        document.clear();
+        result.written = false;
+        result.unsavedSteps = unsavedSteps();
+    }
+    return result;
+}
+
+qint64 SpectraFileWriter::unsavedSteps() const
+{
+    qint64 steps = 0;
+    for (const OstrelWidget* unit : units)
+        steps = std::max(steps, unit->unsavedStepCount());
+    return steps;
+}
+
+void SpectraFileWriter::beginNewFile()
+{
+    newSpectrumFileName();
+    for (OstrelWidget* unit : units)
+        unit->discardPendingZeros();
+}
