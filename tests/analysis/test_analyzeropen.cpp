@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QTextEdit>
 
+#include <cmath>
+
 namespace {
 
 using namespace SpectraFileText;
@@ -309,7 +311,10 @@ TEST_F(AnalyzerOpen, ADocumentSavedAndOpenedAgainIsTheSame)
 // its calibration section, an ROI change of the plot its ROI report.
 TEST_F(AnalyzerOpen, CalibrationsAndRoiChangesAddTheirSectionToTheReport)
 {
-    window->importSpectraFile(writeFile("run.vetra", oneProbe(spectrum(steps(0, 100)))));
+    Pairs peak;
+    for (quint32 step = 0; step < 100; ++step)
+        peak.emplace_back(step, 10u + static_cast<quint32>(500.0 * std::exp(-0.02 * (step - 20.0) * (step - 20.0))));
+    window->importSpectraFile(writeFile("run.vetra", oneProbe(spectrum(dataLines(peak)))));
     OstrelanalyzerWidget* document = activeDocument();
     ASSERT_TRUE(document);
     const auto entries = [&] { return document->reportHtml().count("<hr class=s1>"); };
@@ -325,11 +330,16 @@ TEST_F(AnalyzerOpen, CalibrationsAndRoiChangesAddTheirSectionToTheReport)
     EXPECT_TRUE(document->reportView->toPlainText().contains("5.000E-01"));
 
     document->plot->rois.push_back(roiOver(document->plot->channels, document->plot->counts, 10, 30, "first"));
-    emit document->plot->showReport(4);
+    document->plot->setRoiFitMethod(0, FitLmGaussianExtreme);
     EXPECT_EQ(entries(), 3);
     EXPECT_EQ(titled("ROI report"), 2);
     EXPECT_EQ(titled("Calibration"), 2);
     EXPECT_TRUE(document->reportView->toPlainText().contains("ROI-1: first"));
+    EXPECT_TRUE(document->reportView->toPlainText().contains("LM Gaussian Extreme"));
+    document->plot->deleteRoi(0);
+    EXPECT_EQ(entries(), 4);
+    EXPECT_TRUE(document->reportView->toPlainText().trimmed().endsWith("No ROI has been marked"))
+        << document->reportView->toPlainText().right(80).toStdString();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "analysis/ostrelanalyzermainwindow.h"
 #include "analysis/ostrelanalyzerwidget.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "analysis/plot/roifit.h"
 #include "analysis/spectrafileimport.h"
 #include "modaldialog.h"
 #include "spectrafiletest.h"
@@ -145,13 +144,12 @@ TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourceP
     roi.startChannel = static_cast<int32_t>(plot->channels.at(200));
     roi.endChannel = static_cast<int32_t>(plot->channels.at(400));
     roi.label = QStringLiteral("peak");
-    roi.fitMethod = FitLmGaussian;
-    fitRoi(roi, plot->channels, plot->counts);
-    ASSERT_TRUE(roi.hasFit());
-    EXPECT_NEAR(roi.fitCentroid, 30.0 / 0.1, 1.0);
     plot->rois.push_back(roi);
-    emit plot->setDocIsChanged(true);
-    emit plot->showReport(4);
+    plot->setRoiFitMethod(0, FitLmGaussian);
+    ASSERT_TRUE(plot->rois[0].hasFit());
+    EXPECT_NEAR(plot->rois[0].fitCentroid, 30.0 / 0.1, 1.0);
+    EXPECT_FALSE(document->isSaved());
+    EXPECT_TRUE(document->reportView->toPlainText().contains("ROI-1: peak"));
 
     const QString saved = QDir(TestEnvironment::homeDir()).filePath("run.ostrel");
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
