@@ -39,6 +39,27 @@ protected:
     // Runs act on the file dialog the next call opens; act answers it (one
     // that act leaves open is closed, as a cancel).
     static void whenFileDialog(std::function<void(QFileDialog*)> act) { whenModal<QFileDialog>(std::move(act)); }
+    // What a file dialog showed when it opened.
+    struct SeenFileDialog {
+        QString title;
+        QString proposed; // the first selected file
+        QStringList filters;
+        QString selectedFilter;
+        QString folder;
+        QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+        QString defaultSuffix;
+    };
+    // Records the next file dialog into seen, then runs act on it.
+    static void whenFileDialog(SeenFileDialog& seen, std::function<void(QFileDialog*)> act)
+    {
+        whenFileDialog([&seen, act](QFileDialog* dialog) {
+            seen = {dialog->windowTitle(),      dialog->selectedFiles().value(0),    dialog->nameFilters(),
+                    dialog->selectedNameFilter(), dialog->directory().absolutePath(), dialog->fileMode(),
+                    dialog->acceptMode(),       dialog->defaultSuffix()};
+            act(dialog);
+        });
+    }
     // Types path into the dialog and presses its accept button.
     static void choose(QFileDialog* dialog, const QString& path)
     {

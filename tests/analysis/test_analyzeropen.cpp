@@ -102,43 +102,33 @@ TEST_F(AnalyzerOpen, TheOpenDialogStartsWhereItWasLeftWithTheFilterLastUsed)
     makeWindow();
     const QStringList filters{"Ostrel spectra file (*.vetra)", "Ostrel file (*.ostrel)"};
 
-    QString title;
-    QStringList offered;
-    QString selectedFilter;
-    QString startFolder;
-    QFileDialog::FileMode mode = QFileDialog::AnyFile;
-    whenFileDialog([&](QFileDialog* dialog) {
-        title = dialog->windowTitle();
-        offered = dialog->nameFilters();
-        selectedFilter = dialog->selectedNameFilter();
-        startFolder = dialog->directory().absolutePath();
-        mode = dialog->fileMode();
+    SeenFileDialog seen;
+    whenFileDialog(seen, [&](QFileDialog* dialog) {
         dialog->selectNameFilter(filters.at(1));
         choose(dialog, path);
     });
     action("&Open")->trigger();
 
-    EXPECT_EQ(title, "Open spectrum from a file...");
-    EXPECT_EQ(offered, filters);
-    EXPECT_EQ(selectedFilter, filters.at(0));
-    EXPECT_EQ(startFolder, home("Ostrel"));
-    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(seen.title, "Open spectrum from a file...");
+    EXPECT_EQ(seen.filters, filters);
+    EXPECT_EQ(seen.selectedFilter, filters.at(0));
+    EXPECT_EQ(seen.folder, home("Ostrel"));
+    EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
     EXPECT_EQ(documentNames(), QStringList(path));
     EXPECT_EQ(baseSavingFolder(), dir);
     EXPECT_EQ(AnalyzerSettings::lastUsedFileFormat.read(), filters.at(1));
     EXPECT_TRUE(action("&Close")->isEnabled());
 
     // The next dialog starts there; cancelling it stores nothing.
-    whenFileDialog([&](QFileDialog* dialog) {
-        selectedFilter = dialog->selectedNameFilter();
-        startFolder = dialog->directory().absolutePath();
+    whenFileDialog(seen, [&](QFileDialog* dialog) {
         dialog->selectNameFilter(filters.at(0));
         dialog->setDirectory(home());
         dialog->reject();
     });
     action("&Open")->trigger();
-    EXPECT_EQ(selectedFilter, filters.at(1));
-    EXPECT_EQ(startFolder, dir);
+    EXPECT_EQ(seen.selectedFilter, filters.at(1));
+    EXPECT_EQ(seen.folder, dir);
     EXPECT_EQ(baseSavingFolder(), dir);
     EXPECT_EQ(AnalyzerSettings::lastUsedFileFormat.read(), filters.at(1));
     EXPECT_EQ(subWindows().size(), 1);

@@ -141,26 +141,15 @@ TEST_F(AnalyzerSave, SaveOnAnImportedDocumentOpensTheDialogWithItsNameAsADocumen
     ASSERT_EQ(document->currentFile(), "..Lab1x_Ostrel-U1_Sidral-P1");
     document->applyCalibration(0.0, 2.0);
 
-    QString title;
-    QString proposed;
-    QStringList filters;
-    QString suffix;
-    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    whenFileDialog([&](QFileDialog* dialog) {
-        title = dialog->windowTitle();
-        proposed = dialog->selectedFiles().value(0);
-        filters = dialog->nameFilters();
-        suffix = dialog->defaultSuffix();
-        mode = dialog->acceptMode();
-        dialog->reject();
-    });
+    SeenFileDialog seen;
+    whenFileDialog(seen, [](QFileDialog* dialog) { dialog->reject(); });
     action("&Save")->trigger();
 
-    EXPECT_EQ(title, "Save the document into a file...");
-    EXPECT_EQ(proposed, home("..Lab1x_Ostrel-U1_Sidral-P1.ostrel"));
-    EXPECT_EQ(filters, QStringList({"Ostrel file (*.ostrel)", "Plain text format (*.txt)"}));
-    EXPECT_EQ(suffix, "ostrel");
-    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen.title, "Save the document into a file...");
+    EXPECT_EQ(seen.proposed, home("..Lab1x_Ostrel-U1_Sidral-P1.ostrel"));
+    EXPECT_EQ(seen.filters, QStringList({"Ostrel file (*.ostrel)", "Plain text format (*.txt)"}));
+    EXPECT_EQ(seen.defaultSuffix, "ostrel");
+    EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptSave);
     // Cancelled: nothing written, nothing changed.
     EXPECT_EQ(QDir(home()).entryList(QDir::Files), QStringList("run.vetra"));
     EXPECT_FALSE(document->isSaved());
@@ -202,13 +191,10 @@ TEST_F(AnalyzerSave, TheTextFilterExportsAndADocumentKeepsItsDocumentFile)
     EXPECT_EQ(loose->currentFile(), home("loose.txt"));
     EXPECT_EQ(loose->windowTitle(), "loose.txt *");
 
-    QString proposed;
-    whenFileDialog([&](QFileDialog* dialog) {
-        proposed = dialog->selectedFiles().value(0);
-        dialog->reject();
-    });
+    SeenFileDialog seen;
+    whenFileDialog(seen, [](QFileDialog* dialog) { dialog->reject(); });
     action("&Save")->trigger();
-    EXPECT_EQ(proposed, home("loose.ostrel"));
+    EXPECT_EQ(seen.proposed, home("loose.ostrel"));
     EXPECT_TRUE(TestEnvironment::messages().summaries().isEmpty());
 }
 
