@@ -12,10 +12,10 @@ void prepareApplication()
 {
     ApplicationSetup::initApplication(QLatin1String(applicationName));
 
-    QSettings settings;
-    const QString savingFolder = settings.value(QStringLiteral("default_saving_dirs"), defaultSavingFolder()).toString();
-    if (!setDefaultSavingDirs(savingFolder))
+    if (!setDefaultSavingDirs(baseSavingFolder()))
         setDefaultSavingDirs(defaultSavingFolder());
+
+    QSettings settings;
 
     if (!settings.contains(QStringLiteral("activateLogFile")))
         settings.setValue(QStringLiteral("activateLogFile"), false);

@@ -3,14 +3,21 @@
 #include "analysis/ostrelanalyzerwidget.h"
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
+#include "analysis/spectrafileimport.h"
 #include "common/aboutbox.h"
+#include "common/filenames.h"
+#include "common/messagebox.h"
 #include "common/ostrelcalibration.h"
 #include "common/overridecursor.h"
+#include "common/savingdirs.h"
 #include "common/toolbarparts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -26,6 +33,39 @@
 namespace {
 
 const char* const productWord = "Ostrel";
+
+QString spectraFileFilter()
+{
+    return QLatin1String(productWord) + QLatin1Char(' ') + OstrelanalyzerMainWindow::tr("spectra file")
+           + QStringLiteral(" (*.vetra)");
+}
+
+QString documentFileFilter()
+{
+    return QLatin1String(productWord) + QLatin1Char(' ') + OstrelanalyzerMainWindow::tr("file")
+           + QStringLiteral(" (*.ostrel)");
+}
+
+QString textFileFilter()
+{
+    return OstrelanalyzerMainWindow::tr("Plain text format") + QStringLiteral(" (*.txt)");
+}
+
+bool hasSuffix(const QString& name, const char* suffix)
+{
+    return QFileInfo(name).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// The document file the Save dialog proposes for a document's name: a
+// document-file name as it is, a text export's name with ".ostrel" in place
+// of ".txt", any other name (an imported document's) with ".ostrel"
+// appended; relative names in the working folder.
+QString proposedDocumentFile(const QString& name)
+{
+    if (hasSuffix(name, "txt"))
+        return documentFileName(name);
+    return QFileInfo(OstrelanalyzerWidget::saveTarget(name).path).absoluteFilePath();
+}
 
 QMdiArea::ViewMode viewModeFromSetting(int stored)
 {
@@ -82,9 +122,9 @@ void OstrelanalyzerMainWindow::createActions()
     openAction = createAction(this, tr("&Open"), tr("Open spectrum from file"), "Open-2.png", false, true);
     connect(openAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::open);
     saveAction = createAction(this, tr("&Save"), tr("Save file into file"), "Save-2.png", false, false);
-    connect(saveAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::save);
+    connect(saveAction, &QAction::triggered, this, [this] { save(activeDocument()); });
     saveAsAction = createAction(this, tr("&Save as"), tr("Save file into new file"), "SaveAs-2.png", false, false);
-    connect(saveAsAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::saveAs);
+    connect(saveAsAction, &QAction::triggered, this, [this] { saveAs(activeDocument()); });
     closeAction = createAction(this, tr("&Close"), tr("Close current file"), "Close.png", false, false);
     connect(closeAction, &QAction::triggered, mdiArea, &QMdiArea::closeActiveSubWindow);
     closeAllAction = createAction(this, tr("&Close all"), tr("Close all files"), "CloseAll.png", false, false);
@@ -173,10 +213,13 @@ void OstrelanalyzerMainWindow::createStatusBarLabels()
         if (index > 0)
             label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         statusBar()->insertWidget(index, label, 0);
-        if (index == 0)
+        if (index == 0) {
             documentStatusLabel = label;
-        else if (index == 1)
+        } else if (index == 1) {
+            // The messages carry file names and the parser's words.
+            label->setTextFormat(Qt::PlainText);
             messageLabel = label;
+        }
     }
 }
 
@@ -208,6 +251,14 @@ QList<OstrelanalyzerWidget*> OstrelanalyzerMainWindow::documents() const
     return result;
 }
 
+QMdiSubWindow* OstrelanalyzerMainWindow::windowOf(const OstrelanalyzerWidget* document) const
+{
+    for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (document && window->widget() == document)
+            return window;
+    return nullptr;
+}
+
 QMdiSubWindow* OstrelanalyzerMainWindow::findDocumentWindow(const QString& fileName) const
 {
     for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
@@ -232,9 +283,11 @@ void OstrelanalyzerMainWindow::addDocument(OstrelanalyzerWidget* document)
     setDocumentStatus(document->isSaved());
 
     connect(document, &OstrelanalyzerWidget::setDocSavedAtMW, this, &OstrelanalyzerMainWindow::setDocumentStatus);
-    connect(document, &OstrelanalyzerWidget::saveDocumentRequested, this, [this, window] {
+    // The document asks to be saved before it closes: it is saved as Save
+    // saves it, whichever document is active.
+    connect(document, &OstrelanalyzerWidget::saveDocumentRequested, this, [this, window, document] {
         mdiArea->setActiveSubWindow(window);
-        save();
+        save(document);
     });
     connect(document->plot, &OstrelanalyzerSpectrumPlotWidget::updateMenusAtMW, this,
             &OstrelanalyzerMainWindow::updateMenus);
@@ -319,11 +372,155 @@ void OstrelanalyzerMainWindow::updateMenus()
     tileButton->setEnabled(hasDocument && !tabbedAction->isChecked());
 }
 
-void OstrelanalyzerMainWindow::open() {}
+void OstrelanalyzerMainWindow::open()
+{
+    const QStringList filters{spectraFileFilter(), documentFileFilter()};
+    QFileDialog dialog(this, tr("Open spectrum from a file..."));
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(AnalyzerSettings::lastUsedFileFormat.isStored()
+                                ? AnalyzerSettings::lastUsedFileFormat.read()
+                                : filters.first());
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(baseSavingFolder());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
 
-void OstrelanalyzerMainWindow::save() {}
+    setBaseSavingFolder(dialog.directory().absolutePath());
+    const QStringList files = dialog.selectedFiles();
+    const QString filter = dialog.selectedNameFilter();
+    for (const QString& file : files)
+        openFile(QFileInfo(file).absoluteFilePath());
+    AnalyzerSettings::lastUsedFileFormat.write(filter);
+    updateMenus();
+}
 
-void OstrelanalyzerMainWindow::saveAs() {}
+void OstrelanalyzerMainWindow::openFile(const QString& fileName)
+{
+    if (QMdiSubWindow* open = findDocumentWindow(fileName)) {
+        mdiArea->setActiveSubWindow(open);
+        return;
+    }
+    const auto refuse = [&](const QString& text) { Messages::critical(this, text, fileName); };
+    if (!QFileInfo(fileName).isFile()) {
+        refuse(tr("File does not exist!"));
+        return;
+    }
+    if (hasSuffix(fileName, "ostrel")) {
+        auto* document = new OstrelanalyzerWidget(this);
+        if (document->load(fileName)) {
+            addDocument(document);
+            messageLabel->setText(tr("Ostrel file successfully opened"));
+            document->show();
+        } else {
+            refuse(tr("Failed to open file") + QLatin1Char(':'));
+            document->close();
+        }
+    } else if (hasSuffix(fileName, "vetra")) {
+        importSpectraFile(fileName);
+    } else {
+        refuse(tr("File is not a valid Ostrel or spectra file..."));
+    }
+}
+
+void OstrelanalyzerMainWindow::importSpectraFile(const QString& path)
+{
+    const SpectraFileImport file = ::importSpectraFile(path);
+    if (file.outcome == SpectraFileImport::Outcome::Refused) {
+        Messages::warning(nullptr, SpectraFileImport::warningText(), SpectraFileImport::warningInformativeText());
+        return;
+    }
+
+    QString outcome;
+    QStringList notShown;
+    for (const ImportedProbe& probe : file.probes) {
+        if (!probe.hasSpectrum) {
+            outcome = tr("Spectrum data was not found in file!!!");
+            continue;
+        }
+        auto* document = new OstrelanalyzerWidget(this);
+        document->setSpectrumData(probe.steps, probe.counts);
+        OstrelanalyzerSpectrumPlotWidget* plot = document->plot;
+        if (probe.acquisitionStart.isValid())
+            plot->acquisitionStart = probe.acquisitionStart;
+        if (probe.timeCalibrationUsable())
+            plot->setTimeCalibration(probe.settings.dwell, probe.settings.maxSteps, probe.settings.master);
+        if (probe.calibrationUsable())
+            plot->setCalibration(probe.intercept, probe.slope);
+        if (probe.hasDevice)
+            document->deviceInfo = probe.deviceInfo;
+        document->setCurrentFile(probe.documentName());
+        addDocument(document);
+        outcome = tr("Ostrel spectra successfully imported");
+        document->show();
+        document->appendReport(0);
+        if (probe.droppedSteps > 0)
+            notShown << tr("the first %1 steps of %2 are not shown")
+                            .arg(QString::number(probe.droppedSteps), document->currentFile());
+    }
+    if (file.outcome == SpectraFileImport::Outcome::Damaged)
+        outcome = tr("The spectra file is damaged and was imported as far as it could be read: "
+                     "reading stopped at line %1, column %2 (%3)")
+                      .arg(QString::number(file.line), QString::number(file.column), file.problem);
+    QStringList message;
+    if (!outcome.isEmpty())
+        message << outcome;
+    messageLabel->setText((message + notShown).join(QStringLiteral("; ")));
+}
+
+void OstrelanalyzerMainWindow::save(OstrelanalyzerWidget* document)
+{
+    if (!document)
+        return;
+    const QString name = document->currentFile();
+    if (documentFileName(name) == name)
+        saveFile(document, name);
+    else
+        saveAs(document);
+}
+
+void OstrelanalyzerMainWindow::saveAs(OstrelanalyzerWidget* document)
+{
+    if (!document)
+        return;
+    const QString old = document->currentFile();
+    const QString proposal = proposedDocumentFile(old);
+
+    QFileDialog dialog(this, tr("Save the document into a file..."));
+    dialog.setDirectory(QFileInfo(proposal).absolutePath());
+    dialog.selectFile(proposal);
+    dialog.setNameFilters({documentFileFilter(), textFileFilter()});
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ostrel"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(QLatin1String("(*.txt)")) ? QStringLiteral("txt")
+                                                                          : QStringLiteral("ostrel"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+
+    const OstrelanalyzerWidget::SaveTarget target = OstrelanalyzerWidget::saveTarget(dialog.selectedFiles().first());
+    document->setCurrentFile(target.path);
+    saveFile(document, target.path);
+    // A text export leaves a document that has its document file tied to it.
+    if (target.textExport && hasSuffix(old, "ostrel"))
+        document->setCurrentFile(old);
+}
+
+bool OstrelanalyzerMainWindow::saveFile(OstrelanalyzerWidget* document, const QString& fileName)
+{
+    QMdiSubWindow* window = windowOf(document);
+    if (!window)
+        return false;
+    mdiArea->setActiveSubWindow(window);
+    if (!document->saveToFile(fileName))
+        return false;
+    AnalyzerSettings::programSaveDir.write(QFileInfo(fileName).absolutePath());
+    return true;
+}
 
 void OstrelanalyzerMainWindow::setTabbedView(bool tabbed)
 {

@@ -28,7 +28,12 @@ class QToolButton;
 // status-bar icon shows whether the document that reported last is saved.
 //
 // The window restores its geometry and view mode at construction and stores
-// them when it closes; it closes only after every document has closed.
+// them when it closes; it closes only after every document has closed, and a
+// document closes unsaved only when the user said so.
+//
+// The file dialogs are modal QFileDialog objects with the window as parent,
+// run with exec(): whoever drives the window (a test) answers them as the
+// active modal widget.
 class OstrelanalyzerMainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -50,11 +55,41 @@ public:
     // Brings every command into line with the active document.
     void updateMenus();
 
-    // The file flows of the Open, Save and Save as commands. Not offered in
-    // this version: they do nothing yet.
+    // --- Files ---
+    // The Open dialog (spectra files and document files, one or more): each
+    // file chosen goes to openFile in the dialog's order; the dialog's folder
+    // and filter are stored. A cancelled dialog changes nothing.
     void open();
-    void save();
-    void saveAs();
+    // Opens one file given by its absolute path: activates the document that
+    // already carries that name; else loads a document file (suffix "ostrel"
+    // in any case) into a new document or imports a spectra file ("vetra" in
+    // any case). A missing file, a document file that does not load and any
+    // other suffix get a critical box with the path as informative text.
+    void openFile(const QString& fileName);
+    // Makes one document per probe block of the spectra file at path, in the
+    // file's order, each with its report; the message label tells the
+    // outcome: that the spectra were imported (or that a block had no
+    // spectrum), the steps the 65,536-point limit left out per document, and
+    // for a damaged file that it was imported only as far as it could be read
+    // and where reading stopped. A file that is no spectra file gets the
+    // warning box "Loading spectra file" and opens nothing.
+    void importSpectraFile(const QString& path);
+    // Saves document under its name when that already is the absolute path
+    // of a document file ending in ".ostrel"; otherwise runs saveAs. Nothing
+    // without a document.
+    void save(OstrelanalyzerWidget* document);
+    // The Save dialog for document, proposing its name as a document file.
+    // The name chosen becomes the document's and the document is saved to it
+    // (OstrelanalyzerWidget::saveTarget decides how); a text export leaves a
+    // document that had a document-file name with that name. A cancelled
+    // dialog changes nothing.
+    void saveAs(OstrelanalyzerWidget* document);
+    // Writes document to fileName (OstrelanalyzerWidget::saveToFile) after
+    // making its sub-window the active one, and on success stores the file's
+    // folder as "preferences/program/saveDir". False when the document is
+    // not one of this window's or the write failed (the document has shown
+    // why).
+    bool saveFile(OstrelanalyzerWidget* document, const QString& fileName);
 
     // Tabbed view, or free sub-windows tiled over the area.
     void setTabbedView(bool tabbed);
@@ -101,6 +136,8 @@ private:
     void tileSubWindowsAlong(Qt::Orientation orientation);
     // The documents of all sub-windows in creation order.
     QList<OstrelanalyzerWidget*> documents() const;
+    // The sub-window that shows document, or none.
+    QMdiSubWindow* windowOf(const OstrelanalyzerWidget* document) const;
 
     QMdiArea* mdiArea = nullptr;
     QPointer<OstrelanalyzerWidget> lastActiveDocument;

@@ -1,17 +1,21 @@
 #include "analysis/ostrelanalyzerwidget.h"
 
+#include "analysis/documentfile.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
+#include "analysis/reportsections.h"
 #include "common/messagebox.h"
 #include "common/overridecursor.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 OstrelanalyzerWidget::OstrelanalyzerWidget(QWidget* parent)
-    : QWidget(parent), reportView(new QTextEdit), plot(new OstrelanalyzerSpectrumPlotWidget(this))
+    : QWidget(parent), reportView(new QTextEdit), plot(new OstrelanalyzerSpectrumPlotWidget(this)),
+      report(reportView)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setDocumentSaved(true);
@@ -28,6 +32,7 @@ OstrelanalyzerWidget::OstrelanalyzerWidget(QWidget* parent)
 
     connect(plot, &OstrelanalyzerSpectrumPlotWidget::setDocIsChanged, this,
             [this](bool bDocIsChanged) { setDocumentSaved(!bDocIsChanged); });
+    connect(plot, &OstrelanalyzerSpectrumPlotWidget::showReport, this, &OstrelanalyzerWidget::appendReport);
 }
 
 void OstrelanalyzerWidget::setSpectrumData(const std::vector<uint32_t>& channels,
@@ -40,6 +45,7 @@ void OstrelanalyzerWidget::setSpectrumData(const std::vector<uint32_t>& channels
 void OstrelanalyzerWidget::applyCalibration(double intercept, double slope)
 {
     plot->setCalibration(intercept, slope);
+    appendReport(3);
     setDocumentSaved(false);
 }
 
@@ -89,6 +95,108 @@ bool OstrelanalyzerWidget::maybeSave()
     // failed save leaves it unsaved, and it stays open.
     emit saveDocumentRequested();
     return saved;
+}
+
+OstrelanalyzerWidget::SaveTarget OstrelanalyzerWidget::saveTarget(const QString& name)
+{
+    SaveTarget target;
+    if (name.isEmpty())
+        return target;
+    const QString suffix = QFileInfo(name).suffix();
+    target.textExport = suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+    const bool documentSuffix = suffix.compare(QLatin1String("ostrel"), Qt::CaseInsensitive) == 0;
+    target.path = target.textExport || documentSuffix ? name : name + QStringLiteral(".ostrel");
+    return target;
+}
+
+bool OstrelanalyzerWidget::saveToFile(const QString& path)
+{
+    const SaveTarget target = saveTarget(path);
+    const auto failed = [&](const QString& reason) {
+        Messages::critical(this,
+                           tr("The document could not be saved to the file") + QLatin1Char('\n')
+                               + QDir::toNativeSeparators(target.path),
+                           reason);
+        return false;
+    };
+    if (target.path.isEmpty())
+        return failed(tr("No file name was given."));
+    QString reason;
+    if (target.textExport)
+        return plot->writeSpectrumText(target.path, &reason) || failed(reason);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    DocumentFileContent content;
+    content.startDate = plot->acquisitionStart.isValid() ? plot->acquisitionStart
+                        : carriedStartDate.isValid()     ? carriedStartDate
+                                                         : now;
+    content.lastDate = now;
+    writeXml(content);
+    if (!writeDocumentFile(target.path, content, &reason))
+        return failed(reason);
+    if (!carriedStartDate.isValid())
+        carriedStartDate = content.startDate;
+    setDocumentSaved(true);
+    return true;
+}
+
+bool OstrelanalyzerWidget::loadFromFile(const QString& path)
+{
+    const DocumentFileLoad file = readDocumentFile(path);
+    if (!file.loaded()) {
+        if (file.needsWarning())
+            Messages::warning(nullptr, DocumentFileLoad::warningText(), DocumentFileLoad::warningInformativeText());
+        return false;
+    }
+    const DocumentFileContent& content = file.content;
+    if (file.hasStartDate) {
+        plot->acquisitionStart = content.startDate;
+        carriedStartDate = content.startDate;
+    }
+    if (file.hasSettings)
+        plot->setTimeCalibration(file.dwellUsable ? content.secondsPerChannel : plot->secondsPerChannel,
+                                 content.maxSteps, content.master);
+    if (file.hasDevice)
+        deviceInfo = content.deviceInfo;
+    plot->readXml(content.section);
+    setCurrentFile(path);
+    setDocumentSaved(true);
+    appendReport(0);
+    return true;
+}
+
+bool OstrelanalyzerWidget::load(const QString& path)
+{
+    const OverrideCursor wait(Qt::WaitCursor);
+    return loadFromFile(path);
+}
+
+void OstrelanalyzerWidget::writeXml(DocumentFileContent& content) const
+{
+    content.secondsPerChannel = plot->secondsPerChannel;
+    content.maxSteps = plot->maxSteps;
+    content.master = plot->master;
+    content.deviceInfo = deviceInfo;
+    plot->writeXml(content.section);
+}
+
+void OstrelanalyzerWidget::appendReport(int code)
+{
+    ReportInput input;
+    input.fileName = fileName;
+    input.deviceInfo = deviceInfo;
+    input.acquisitionStart = plot->acquisitionStart;
+    input.channelCount = static_cast<int>(plot->channels.size());
+    input.secondsPerChannel = plot->secondsPerChannel;
+    plot->calibration(input.intercept, input.slope);
+    input.rois = QVector<RoiRecord>(plot->rois.begin(), plot->rois.end());
+    input.trazor = plot->trazor();
+    report.append(ReportSections(input).sectionForCode(code));
+}
+
+const QString& OstrelanalyzerWidget::reportHtml() const
+{
+    return report.reportHtml();
 }
 
 void OstrelanalyzerWidget::closeEvent(QCloseEvent* event)

@@ -40,6 +40,11 @@ QString baseSavingFolder()
     return QSettings().value(kBaseFolderKey, defaultSavingFolder()).toString();
 }
 
+void setBaseSavingFolder(const QString& folder)
+{
+    QSettings().setValue(kBaseFolderKey, folder);
+}
+
 QString devicesSavingFolder()
 {
     return QSettings().value(kBaseFolderKey + QStringLiteral("/Devices"), defaultSavingFolder()).toString();

@@ -18,6 +18,9 @@ QString defaultSavingFolder();
 // The stored "default_saving_dirs" (the saving folder as last stored), falling
 // back to defaultSavingFolder() when absent.
 QString baseSavingFolder();
+// Stores folder as "default_saving_dirs" (no folder is made): the analysis
+// program's Open dialog starts there next time.
+void setBaseSavingFolder(const QString& folder);
 // The stored "default_saving_dirs/Devices" (device settings files) and
 // "default_saving_dirs/Spectra" (spectra files), each falling back to
 // defaultSavingFolder() when absent.

@@ -6,6 +6,7 @@
 #include "analysis/plot/spectrumcurve.h"
 #include "analysis/plot/spectrumexports.h"
 #include "analysis/plot/spectrumplotmenu.h"
+#include "analysis/plot/spectrumsection.h"
 #include "common/plotimageexport.h"
 #include "common/timeunits.h"
 #include "common/widgets/colorchooser.h"
@@ -217,6 +218,35 @@ void OstrelanalyzerSpectrumPlotWidget::setWorkingRegionEnd(double channel)
     trazorPlot->setVerticalLine(units().xOfChannel(channel), endLine);
     update();
     emit setDocIsChanged(true);
+}
+
+// ------------------------------------------------ document file section
+
+void OstrelanalyzerSpectrumPlotWidget::writeXml(SpectrumSection& section) const
+{
+    section.intercept = intercept;
+    section.slope = slope;
+    section.workingRegionStart = workingRegionStart;
+    section.workingRegionEnd = workingRegionEnd;
+    section.channels = channels;
+    section.counts = counts;
+    section.rois = rois;
+}
+
+void OstrelanalyzerSpectrumPlotWidget::readXml(const SpectrumSection& section)
+{
+    if (section.hasCalibration)
+        setCalibration(section.intercept, section.slope);
+    if (section.hasSpectrum)
+        setSpectrumData(section.channels, section.counts);
+    if (section.hasWorkingRegionStart)
+        setWorkingRegionStart(section.workingRegionStart);
+    if (section.hasWorkingRegionEnd)
+        setWorkingRegionEnd(section.workingRegionEnd);
+    if (section.hasRois) {
+        rois = section.rois;
+        updateRoiCurves();
+    }
 }
 
 // ------------------------------------------------------------- units, axes

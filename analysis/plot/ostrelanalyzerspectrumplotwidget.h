@@ -22,6 +22,7 @@
 class CTrazor;
 class QBalloonTip;
 class QMenu;
+struct SpectrumSection;
 
 // The spectrum plot of one analysis document: one probe's counts per channel
 // (a channel is one time step of the run) drawn through a CTrazor.
@@ -105,6 +106,19 @@ public:
     // vertical line; the document changed.
     void setWorkingRegionStart(double channel);
     void setWorkingRegionEnd(double channel);
+
+    // --- The plot's section of the document file ---
+    // Fills section with what the plot holds now: calibration, working
+    // region, points and ROIs.
+    void writeXml(SpectrumSection& section) const;
+    // Applies a section read from a document file, in this order: the
+    // calibration (setCalibration; kept when the file's was missing or no
+    // finite number), the points (setSpectrumData), each working-region end
+    // the file gave (each reports a change; the document marks itself saved
+    // after its load), then the ROIs as stored, with their curves drawn.
+    // Parts the file lacked leave the plot's values. Meant for a plot made for
+    // the document (no ROIs yet).
+    void readXml(const SpectrumSection& section);
 
     // --- Axes and view ---
     // x mode 0 channels or 1 time in the unit code; the same stretch of data

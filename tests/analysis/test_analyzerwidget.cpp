@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -54,7 +56,7 @@ TEST_F(AnalyzerDocument, PlotAboveAReadOnlyReportView)
     EXPECT_TRUE(document->deviceInfo.productName.isEmpty());
     EXPECT_EQ(document->deviceInfo.highVoltage, 0);
     EXPECT_FALSE(document->deviceInfo.hasTtlOutput);
-    EXPECT_TRUE(document->reportHtml.isEmpty());
+    EXPECT_TRUE(document->reportHtml().isEmpty());
 
     ASSERT_TRUE(document->reportView);
     ASSERT_TRUE(document->plot);
@@ -209,6 +211,84 @@ TEST_F(AnalyzerDocument, TheCloseQuestionDecidesWhetherAnUnsavedDocumentCloses)
         EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QObject::disconnect(owner);
     }
+}
+
+QString writeHome(const QString& name, const QByteArray& content)
+{
+    const QString path = QDir(TestEnvironment::homeDir()).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    return path;
+}
+
+const QByteArray documentFile = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n"
+                                "    <STARTDATE>2024-05-02T09:15:00</STARTDATE>\n"
+                                "    <SETTINGS><DWELL>inf</DWELL><MAXSTEPS>7</MAXSTEPS><MASTER>0</MASTER></SETTINGS>\n"
+                                "    <CALIBRATION><INTERCEPT>1</INTERCEPT><SLOPE>nan</SLOPE></CALIBRATION>\n"
+                                "    <SPECTRUM><DATA>0 5</DATA><DATA>1 4294967295</DATA></SPECTRUM>\n"
+                                "</OSTREL>\n";
+
+// A dwell or slope that is no finite number is not applied: the plot keeps
+// its own, and the axes see no NaN.
+TEST_F(AnalyzerDocument, ALoadTakesTheFileButNoNumberThatIsNoFiniteNumber)
+{
+    const QString path = writeHome("a.ostrel", documentFile);
+    document->setDocumentSaved(false);
+    ASSERT_TRUE(document->load(path));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const OstrelanalyzerSpectrumPlotWidget* plot = document->plot;
+    EXPECT_EQ(plot->secondsPerChannel, 1.0);
+    EXPECT_EQ(plot->maxSteps, 7u);
+    EXPECT_FALSE(plot->master);
+    EXPECT_EQ(plot->intercept, 0.0);
+    EXPECT_EQ(plot->slope, 1.0);
+    EXPECT_EQ(plot->channels, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(plot->counts, (std::vector<uint32_t>{5, 4294967295u}));
+    EXPECT_EQ(plot->acquisitionStart, QDateTime(QDate(2024, 5, 2), QTime(9, 15)));
+    EXPECT_EQ(document->currentFile(), path);
+    EXPECT_TRUE(document->isSaved());
+    EXPECT_EQ(document->windowTitle(), "a.ostrel");
+    EXPECT_EQ(document->reportHtml().count("<hr class=s1>"), 1);
+    EXPECT_TRUE(document->reportView->toPlainText().contains("Spectrum information"));
+    EXPECT_EQ(TestEnvironment::messages().count(), 0);
+}
+
+// Half a document file loaded and saved again would destroy the rest: a
+// file that does not parse whole is refused, and the document stays as it was.
+TEST_F(AnalyzerDocument, AFileThatIsNotADocumentFileThroughoutIsRefused)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"truncated", documentFile.left(documentFile.indexOf("<DATA>1 ") + 5), true},
+        {"foreign root", "<?xml version='1.0'?><OTHER><SPECTRUM/></OTHER>", true},
+        {"not XML", "just text", true},
+        {"empty", "", true},
+        {"missing", QByteArray(), false},
+    };
+    document->setCurrentFile("before");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment::messages().clear();
+        const QString path = c.warned ? writeHome("b.ostrel", c.content) : QStringLiteral("/no/such/file.ostrel");
+        EXPECT_FALSE(document->load(path));
+        if (c.warned) {
+            EXPECT_EQ(TestEnvironment::messages().summaries(),
+                      QStringList("Loading Ostrel file | This is not a Ostrel file..."));
+        } else {
+            EXPECT_EQ(TestEnvironment::messages().count(), 0);
+        }
+        EXPECT_EQ(document->currentFile(), "before");
+        EXPECT_EQ(document->plot->channels, std::vector<uint32_t>(100, 0u));
+        EXPECT_EQ(document->plot->secondsPerChannel, 1.0);
+        EXPECT_FALSE(document->plot->acquisitionStart.isValid());
+        EXPECT_TRUE(document->reportHtml().isEmpty());
+    }
+    EXPECT_FALSE(document->load(TestEnvironment::homeDir())); // a folder
 }
 
 TEST_F(AnalyzerDocument, AClosedDocumentIsDeleted)

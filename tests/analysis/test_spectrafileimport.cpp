@@ -1,5 +1,6 @@
 #include "analysis/spectrafileimport.h"
 #include "domspectraimport.h"
+#include "spectrafiletext.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -13,65 +14,7 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<quint32, quint32>>;
-
-QByteArray dataLines(const Pairs& pairs)
-{
-    QByteArray text;
-    for (const auto& [step, count] : pairs)
-        text += "                <DATA>" + QByteArray::number(step) + ' ' + QByteArray::number(count) + "</DATA>\n";
-    return text;
-}
-
-// Steps from..to-1, each with the count step % 97.
-QByteArray steps(quint32 from, quint32 to)
-{
-    Pairs pairs;
-    for (quint32 step = from; step < to; ++step)
-        pairs.emplace_back(step, step % 97);
-    return dataLines(pairs);
-}
-
-QByteArray spectrum(const QByteArray& content)
-{
-    return "            <SPECTRUM>\n" + content + "            </SPECTRUM>\n";
-}
-
-QByteArray probe(const QByteArray& name, const QByteArray& content)
-{
-    return "        <" + name + ">\n" + content + "        </" + name + ">\n";
-}
-
-QByteArray unit(const QByteArray& name, const QByteArray& content)
-{
-    return "    <" + name + ">\n" + content + "    </" + name + ">\n";
-}
-
-QByteArray settings(const QByteArray& content)
-{
-    return "        <SETTINGS>" + content + "</SETTINGS>\n";
-}
-
-QByteArray spectraFile(const QByteArray& content)
-{
-    return "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <STARTDATE>2024-05-02T09:15:00</STARTDATE>\n"
-        + content + "    <LASTDATE>2024-05-02T10:00:00</LASTDATE>\n</OSTREL>\n";
-}
-
-// One unit U1 with one probe P1 holding content.
-QByteArray oneProbe(const QByteArray& content, const QByteArray& unitSettings = QByteArray())
-{
-    return spectraFile(unit("VARNOK_U1", unitSettings + probe("PROBE_P1", content)));
-}
-
-QString writeFile(const QString& name, const QByteArray& content)
-{
-    const QString path = QDir(TestEnvironment::homeDir()).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    return path;
-}
+using namespace SpectraFileText;
 
 QStringList names(const SpectraFileImport& result)
 {

@@ -1,8 +1,23 @@
 // A run recorded by the acquisition program over simulated units, on the
 // manual clock, imported here: every step the units counted arrives with the
-// count the units finished it with.
+// count the units finished it with; opened in the analysis program, its peak
+// is found where the source put it, and the analysis saved and opened again
+// still shows when the run was measured.
+#include "analysis/analyzerstartup.h"
+#include "analysis/ostrelanalyzermainwindow.h"
+#include "analysis/ostrelanalyzerwidget.h"
+#include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "analysis/spectrafileimport.h"
+#include "modaldialog.h"
 #include "spectrafiletest.h"
+#include "testenvironment.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -26,26 +41,45 @@ protected:
         connectUnits({master, slave});
     }
 
-    static std::map<std::uint32_t, std::uint32_t> pointsOf(const ImportedProbe& probe)
+    static std::map<std::uint32_t, std::uint32_t> pointsOf(const std::vector<std::uint32_t>& steps,
+                                                           const std::vector<std::uint32_t>& counts)
     {
         std::map<std::uint32_t, std::uint32_t> points;
-        for (std::size_t i = 0; i < probe.steps.size(); ++i)
-            points.emplace(probe.steps[i], probe.counts[i]);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            points.emplace(steps[i], counts[i]);
         return points;
+    }
+    static std::map<std::uint32_t, std::uint32_t> pointsOf(const ImportedProbe& probe)
+    {
+        return pointsOf(probe.steps, probe.counts);
+    }
+
+    // 65 s of acquisition, autosaved every 10 s, then stopped.
+    void recordRun()
+    {
+        window->startAll();
+        for (int tick = 0; tick < 130; ++tick) {
+            kovlink::control::advanceClock(0.5);
+            window->updateStatus();
+            if (tick % 20 == 19)
+                window->onAutosaveTimeout();
+        }
+        kovlink::control::advanceClock(0.37);
+        window->stopAll();
+    }
+
+    static QList<OstrelanalyzerWidget*> documentsOf(const OstrelanalyzerMainWindow& analyzer)
+    {
+        QList<OstrelanalyzerWidget*> documents;
+        for (QMdiSubWindow* sub : analyzer.findChild<QMdiArea*>()->subWindowList(QMdiArea::CreationOrder))
+            documents << qobject_cast<OstrelanalyzerWidget*>(sub->widget());
+        return documents;
     }
 };
 
 TEST_F(ImportOfARecordedRun, GivesEveryStepWithItsFinalCount)
 {
-    window->startAll();
-    for (int tick = 0; tick < 130; ++tick) {
-        kovlink::control::advanceClock(0.5);
-        window->updateStatus();
-        if (tick % 20 == 19)
-            window->onAutosaveTimeout();
-    }
-    kovlink::control::advanceClock(0.37);
-    window->stopAll();
+    recordRun();
 
     const SpectraFileImport result = importSpectraFile(currentFile());
     ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Imported) << result.problem.toStdString();
@@ -78,6 +112,64 @@ TEST_F(ImportOfARecordedRun, GivesEveryStepWithItsFinalCount)
     const ImportedProbe& peak = result.probes[0];
     const auto highest = std::max_element(peak.counts.begin(), peak.counts.end());
     EXPECT_NEAR(static_cast<double>(peak.steps[static_cast<std::size_t>(highest - peak.counts.begin())]), 300.0, 30.0);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourcePutIt)
+{
+    recordRun();
+    const QString recorded = currentFile();
+    const std::map<std::uint32_t, std::uint32_t> truth = counted(0, 0);
+    const QDateTime measured = importSpectraFile(recorded).probes.at(0).acquisitionStart;
+    ASSERT_TRUE(measured.isValid());
+
+    AnalyzerStartup::prepareApplication();
+    OstrelanalyzerMainWindow analyzer;
+    analyzer.openFile(recorded);
+    const QList<OstrelanalyzerWidget*> documents = documentsOf(analyzer);
+    ASSERT_EQ(documents.size(), 4);
+    OstrelanalyzerWidget* document = documents.first();
+    OstrelanalyzerSpectrumPlotWidget* plot = document->plot;
+    EXPECT_EQ(document->currentFile(), "Lab1_Ostrel-1701_Sidral-P0-1");
+    EXPECT_EQ(pointsOf(plot->channels, plot->counts), truth);
+    EXPECT_EQ(plot->acquisitionStart, measured);
+    EXPECT_DOUBLE_EQ(plot->secondsPerChannel, 0.1);
+    EXPECT_EQ(document->deviceInfo.serialNumber, "P0-1");
+
+    // The peak at 30 s is at step 300: an ROI 10 s either side, fitted as a
+    // Gaussian, finds it there.
+    RoiRecord roi;
+    roi.startIndex = 200;
+    roi.endIndex = 400;
+    roi.startChannel = static_cast<int32_t>(plot->channels.at(200));
+    roi.endChannel = static_cast<int32_t>(plot->channels.at(400));
+    roi.label = QStringLiteral("peak");
+    plot->rois.push_back(roi);
+    plot->setRoiFitMethod(0, FitLmGaussian);
+    ASSERT_TRUE(plot->rois[0].hasFit());
+    EXPECT_NEAR(plot->rois[0].fitCentroid, 30.0 / 0.1, 1.0);
+    EXPECT_FALSE(document->isSaved());
+    EXPECT_TRUE(document->reportView->toPlainText().contains("ROI-1: peak"));
+
+    const QString saved = QDir(TestEnvironment::homeDir()).filePath("run.ostrel");
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(saved);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    analyzer.save(document);
+    ASSERT_TRUE(document->isSaved());
+    analyzer.findChild<QMdiArea*>()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(documentsOf(analyzer).isEmpty());
+
+    analyzer.openFile(saved);
+    ASSERT_EQ(documentsOf(analyzer).size(), 1);
+    const OstrelanalyzerWidget* reopened = documentsOf(analyzer).first();
+    EXPECT_EQ(reopened->plot->acquisitionStart, measured);
+    EXPECT_EQ(pointsOf(reopened->plot->channels, reopened->plot->counts), truth);
+    ASSERT_EQ(reopened->plot->rois.size(), 1u);
+    EXPECT_NEAR(reopened->plot->rois[0].fitCentroid, 300.0, 1.0);
+    EXPECT_TRUE(reopened->reportView->toPlainText().contains(QLocale().toString(measured, QLocale::ShortFormat)));
     EXPECT_TRUE(boxes().isEmpty());
 }
 
