@@ -105,8 +105,8 @@ void OstrelMainWindow::updateStatus()
 
     connectedLabel->setText(tr("Connected to") + QLatin1Char(' ') + unit->title());
 
-    // Read without a box: a failure would otherwise show one box per tick.
-    switch (unit->readScaPowerQuietly()) {
+    // A failure goes to the status bar: a box would come at every tick.
+    switch (unit->readScaPower(OstrelWidget::ReadFailure::callerShows)) {
     case OstrelWidget::scaPowerOff:
         powerOnAction->setEnabled(true);
         powerOffAction->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "ostrelprobesetup.h"
 #include "ui_ostrelprobesetup.h"
 
+#include "devicesettingsboxes.h"
 #include "devicesettingsfile.h"
 #include "extfiledialog.h"
 #include "filenames.h"
@@ -177,8 +178,7 @@ void OstrelProbeSetup::exportToFile()
         if (answer != QMessageBox::Yes)
             return;
     }
-    // Reports a file it may not replace and a failed write in its own boxes.
-    probe.saveSettingsFile(path, dialog.lineEditText().trimmed());
+    DeviceSettingsBoxes::save(this, probe, path, dialog.lineEditText().trimmed());
 }
 
 void OstrelProbeSetup::loadFromFile()
@@ -196,7 +196,7 @@ void OstrelProbeSetup::loadFromFile()
     connect(&dialog, &QFileDialog::currentChanged, this,
             [this, &dialog](const QString& path) { onLoadFileSelected(&dialog, path); });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        probe.loadSettingsFile(dialog.selectedFiles().constFirst());
+        DeviceSettingsBoxes::load(this, probe, dialog.selectedFiles().constFirst());
         readFromDevice();
         setModified(true);
     }

@@ -1,6 +1,7 @@
 #include "ostrelprobewidget.h"
 
 #include "deviceparameters.h"
+#include "devicesettingsboxes.h"
 #include "kovlink.h"
 #include "messagebox.h"
 #include "mygroupbox.h"
@@ -324,7 +325,7 @@ void OstrelProbeWidget::openProbeSetup(const QString& path)
     if (!probe.attach(deviceHandle, portIndex))
         Messages::critical(this, tr("Open device"), tr("Device could not be opened..."));
     else if (!path.isEmpty())
-        probe.loadSettingsFile(path);
+        DeviceSettingsBoxes::load(this, probe, path);
     else
         runProbeSetupDialog(probe);
     probe.detach();

@@ -216,19 +216,14 @@ int OstrelWidget::readSlaveMode(bool* slave)
     return result;
 }
 
-int OstrelWidget::readScaPower()
-{
-    const int power = readScaPowerQuietly();
-    if (power == scaPowerUnknown)
-        showError(tr("Failed to read SCA power status"));
-    return power;
-}
-
-int OstrelWidget::readScaPowerQuietly()
+int OstrelWidget::readScaPower(ReadFailure failure)
 {
     std::uint32_t power = 0;
-    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0)
+    if (DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_SCA_POWER, power) != 0) {
+        if (failure == ReadFailure::showBox)
+            showError(tr("Failed to read SCA power status"));
         return scaPowerUnknown;
+    }
     return power == 0 ? scaPowerOff : scaPowerOn;
 }
 
@@ -248,7 +243,7 @@ void OstrelWidget::refreshProbes()
 {
     bool slave = false;
     readSlaveMode(&slave);
-    switch (readScaPower()) {
+    switch (readScaPower(ReadFailure::showBox)) {
     case scaPowerOff:
         resetProbes(slave);
         break;
@@ -265,7 +260,7 @@ void OstrelWidget::refreshProbes()
 
 int OstrelWidget::startAcquisition()
 {
-    switch (readScaPower()) {
+    switch (readScaPower(ReadFailure::showBox)) {
     case scaPowerUnknown:
         return -1;
     case scaPowerOff:

@@ -20,7 +20,8 @@ class OstrelProbeWidget;
 // display settings and calibrations to the six spectrum plots.
 //
 // Every failed device operation is shown at once in a critical box whose
-// text is the unit's title; the read-out and the status reads are silent.
+// text is the unit's title; the read-out and the status reads are silent,
+// and the caller of the SCA power read says whether its failure is shown.
 class OstrelWidget : public QWidget {
     Q_OBJECT
 
@@ -40,11 +41,11 @@ public:
     int readSlaveMode(bool* slave);
     // What readScaPower() gives.
     enum ScaPower { scaPowerUnknown = 0, scaPowerOn = 1, scaPowerOff = 2 };
-    // scaPowerOn, scaPowerOff, or scaPowerUnknown when the read failed
-    // (after a box).
-    int readScaPower();
-    // The same without a box, for the status tick.
-    int readScaPowerQuietly();
+    // Who shows a failed read: the unit, in its critical box, or the caller
+    // in its own way (the status tick, which would show a box per tick).
+    enum class ReadFailure { showBox, callerShows };
+    // scaPowerOn, scaPowerOff, or scaPowerUnknown when the read failed.
+    int readScaPower(ReadFailure failure);
     void setScaPower(bool on);
     void refreshProbes();
     // The status word read after the start, or -1 when the start did not

@@ -2,12 +2,10 @@
 // OSTREL, with the date and path of writing and the device block.
 #include "devicesettingsfile.h"
 
-#include "messagebox.h"
 #include "probedevice.h"
 #include "xmlfile.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <QXmlStreamReader>
@@ -18,9 +16,6 @@ const char* const rootName = "OSTREL";
 const char* const deviceName = "DEVICE";
 const char* const serialName = "SN";
 const char* const settingsIdName = "SETTINGS-ID";
-
-const char* const savingTitle = "Saving device settings";
-const char* const loadingTitle = "Loading device settings";
 
 // Why the bytes are no UTF-8 text; empty when they are.
 QString utf8Damage(const QByteArray& bytes)
@@ -129,42 +124,24 @@ DeviceSettingsFile readDeviceSettingsFile(const QString& path)
     return file;
 }
 
-namespace {
-
-void showLoadProblems(const QStringList& missing, const QStringList& notApplied)
+DeviceSettingsSaveResult ProbeDevice::saveSettingsFile(const QString& path, const QString& settingsId,
+                                                       const OtherDeviceConfirmation& overwriteAnyway)
 {
-    QStringList sections;
-    if (!missing.isEmpty())
-        sections << "Some configuration data is missing from this file...\n" + missing.join('\n');
-    if (!notApplied.isEmpty())
-        sections << "Some configuration data was not applied to the device...\n" + notApplied.join('\n');
-    if (!sections.isEmpty())
-        Messages::critical(nullptr, QLatin1String(loadingTitle), sections.join(QStringLiteral("\n\n")));
-}
-
-} // namespace
-
-bool ProbeDevice::saveSettingsFile(const QString& path, const QString& settingsId)
-{
+    using Kind = DeviceSettingsSaveResult::Kind;
+    DeviceSettingsSaveResult result;
     const XmlFileContent existing = readXmlFile(path);
     const DeviceSettingsFile existingSettings = readDeviceSettingsFile(path);
     if (existing.unreadable() || existingSettings.head.kind == DeviceSettingsHead::Kind::Damaged) {
-        Messages::critical(nullptr, QLatin1String(savingTitle),
-                           QStringLiteral("The file %1 is not a readable XML file and was not overwritten.\n\n"
-                                          "Please choose another file.")
-                               .arg(QDir::toNativeSeparators(path)));
-        return false;
+        result.kind = Kind::Refused;
+        return result;
     }
 
     QString serialNumber;
     readSerialNumber(serialNumber);
     const DeviceSettingsHead& old = existingSettings.head;
-    if (old.hasSerial && !old.belongsTo(serialNumber)) {
-        const auto answer = Messages::question(
-            nullptr, QLatin1String(savingTitle),
-            QStringLiteral("This file is from a different device...\n\nDo you want to overwrite anyway?"));
-        if (answer != QMessageBox::Yes)
-            return false;
+    if (old.hasSerial && !old.belongsTo(serialNumber) && !(overwriteAnyway && overwriteAnyway())) {
+        result.kind = Kind::OtherDeviceDeclined;
+        return result;
     }
 
     QDomDocument document;
@@ -179,68 +156,54 @@ bool ProbeDevice::saveSettingsFile(const QString& path, const QString& settingsI
     root.appendChild(device);
     // A value the probe did not give would be written as 0 or an empty
     // text, and loading the file would later send that: nothing is written.
-    QStringList failedReads;
-    writeDeviceBlock(document, device, true, &failedReads);
-    if (!failedReads.isEmpty()) {
-        Messages::critical(nullptr, QLatin1String(savingTitle),
-                           QStringLiteral("Some settings could not be read from the device...\n%1\n\n"
-                                          "The file %2 was not written.")
-                               .arg(failedReads.join(QLatin1Char('\n')), QDir::toNativeSeparators(path)));
-        return false;
+    writeDeviceBlock(document, device, true, &result.failedReads);
+    if (!result.failedReads.isEmpty()) {
+        result.kind = Kind::ReadsFailed;
+        return result;
     }
 
-    QString error;
-    if (!writeXmlFile(path, document, &error)) {
-        Messages::critical(nullptr, QLatin1String(savingTitle),
-                           QStringLiteral("The device settings could not be written to the file %1.\n\n%2")
-                               .arg(QDir::toNativeSeparators(path), error));
-        return false;
-    }
-    return true;
+    if (!writeXmlFile(path, document, &result.error))
+        result.kind = Kind::WriteFailed;
+    return result;
 }
 
-void ProbeDevice::loadSettingsFile(const QString& path)
+DeviceSettingsLoadResult ProbeDevice::loadSettingsFile(const QString& path,
+                                                       const OtherDeviceConfirmation& importAnyway)
 {
+    using Kind = DeviceSettingsLoadResult::Kind;
+    DeviceSettingsLoadResult result;
     const DeviceSettingsFile file = readDeviceSettingsFile(path);
     switch (file.head.kind) {
     case DeviceSettingsHead::Kind::NotDeviceFile:
-        Messages::warning(nullptr, QLatin1String(loadingTitle), QStringLiteral("This is not a Ostrel device file..."));
-        return;
+        result.kind = Kind::NotDeviceFile;
+        return result;
     case DeviceSettingsHead::Kind::Damaged:
         // A file cut short would read the element at the break as empty and
         // send 0; bytes that are no UTF-8 would be sent as replacement
         // characters: a damaged file is not applied at all.
-        Messages::critical(nullptr, QLatin1String(loadingTitle),
-                           QStringLiteral("This file is damaged and could not be read completely...\n\n%1\n\n"
-                                          "No settings were applied.")
-                               .arg(file.head.damage));
-        return;
+        result.kind = Kind::Damaged;
+        result.damage = file.head.damage;
+        return result;
     case DeviceSettingsHead::Kind::DeviceFile:
         break;
     }
 
-    QStringList missing;
-    QStringList notApplied;
     if (!file.head.hasDevice) {
-        missing << QStringLiteral("- Device data");
-    } else {
-        if (!file.head.hasSerial) {
-            Messages::critical(nullptr, QLatin1String(loadingTitle),
-                               QStringLiteral("No serial number data is found in this file..."));
-            return;
-        }
-        QString serialNumber;
-        readSerialNumber(serialNumber);
-        if (!file.head.belongsTo(serialNumber)) {
-            const auto answer = Messages::question(
-                nullptr, QLatin1String(loadingTitle),
-                QStringLiteral("This file is from a different device...\n\nDo you want to import anyway?"));
-            if (answer != QMessageBox::Yes)
-                return;
-        }
-        readDeviceBlock(file.device, true, &missing, &notApplied);
+        result.missing << QStringLiteral("- Device data");
+        return result;
     }
-    showLoadProblems(missing, notApplied);
+    if (!file.head.hasSerial) {
+        result.kind = Kind::NoSerial;
+        return result;
+    }
+    QString serialNumber;
+    readSerialNumber(serialNumber);
+    if (!file.head.belongsTo(serialNumber) && !(importAnyway && importAnyway())) {
+        result.kind = Kind::OtherDeviceDeclined;
+        return result;
+    }
+    readDeviceBlock(file.device, true, &result.missing, &result.notApplied);
+    return result;
 }
 
 QStringList settingsIdsForSerial(const QStringList& paths, const QString& serialNumber)

@@ -4,6 +4,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The device settings file (".dev") as its readers take it.
 //
@@ -50,3 +53,51 @@ struct DeviceSettingsFile {
 };
 
 DeviceSettingsFile readDeviceSettingsFile(const QString& path);
+
+// Asked by a load or save when the file belongs to another probe (its SN is
+// not the probe's serial number): true goes on, false ends the operation
+// with nothing applied or written; an empty one counts as false. The caller
+// decides how to ask.
+using OtherDeviceConfirmation = std::function<bool()>;
+
+// What loading a device settings file into a probe came to
+// (ProbeDevice::loadSettingsFile). Nothing is shown: the caller decides.
+struct DeviceSettingsLoadResult {
+    enum class Kind {
+        // The file was taken: its settings went to the probe as far as it
+        // holds them; missing and notApplied say what did not.
+        Loaded,
+        NotDeviceFile, // cannot be opened, or no root element OSTREL: nothing applied
+        Damaged,       // see DeviceSettingsHead: nothing applied, damage says why
+        NoSerial,      // DEVICE without SN: nothing applied
+        OtherDeviceDeclined, // another probe's file, not confirmed: nothing applied
+    };
+    Kind kind = Kind::Loaded;
+    QString damage;
+    // Lines "- name" of the settings absent from the file ("- Device data"
+    // alone when the file has no DEVICE).
+    QStringList missing;
+    // Lines "- ..." of the settings that did not reach the probe, with why.
+    QStringList notApplied;
+};
+
+// What saving a probe's settings to a device settings file came to
+// (ProbeDevice::saveSettingsFile). Nothing is shown: the caller decides.
+struct DeviceSettingsSaveResult {
+    enum class Kind {
+        Written,
+        // The existing file is no readable XML or is damaged: it may hold
+        // what the user still wants and is not overwritten.
+        Refused,
+        OtherDeviceDeclined, // the existing file is another probe's, not confirmed: untouched
+        ReadsFailed,         // reads of the probe failed (failedReads): nothing written
+        WriteFailed,         // the write failed (error): the old file is kept
+    };
+    Kind kind = Kind::Written;
+    // Lines "- name" of the probe reads that failed.
+    QStringList failedReads;
+    // The system's reason for a failed write.
+    QString error;
+
+    bool written() const { return kind == Kind::Written; }
+};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicesettingsfile.h"
 #include "kovlink.h"
 #include "probedeviceinfo.h"
 
@@ -98,15 +99,19 @@ public:
     void readDeviceBlock(const QDomElement& device, bool apply, QStringList* missing,
                          QStringList* notApplied = nullptr);
 
-    // Device settings file (".dev"). Saving asks before it replaces a file
-    // of another probe, never replaces a file that does not parse, writes
-    // nothing when a read of the probe fails (the box lists the reads), and
-    // reports a failed write; it returns true when the file was written.
-    bool saveSettingsFile(const QString& path, const QString& settingsId);
-    // Applies a device settings file to the probe; every problem is shown in
-    // a message box. A damaged file (see devicesettingsfile.h) is not
-    // applied.
-    void loadSettingsFile(const QString& path);
+    // Device settings file (".dev"); neither call shows anything, each
+    // returns what it came to (devicesettingsfile.h).
+    // Saving never replaces a file that does not parse (Refused), calls
+    // overwriteAnyway before it replaces a file of another probe, writes
+    // nothing when a read of the probe fails (ReadsFailed, with the reads),
+    // and keeps the old file when the write fails (WriteFailed, with the
+    // reason).
+    DeviceSettingsSaveResult saveSettingsFile(const QString& path, const QString& settingsId,
+                                              const OtherDeviceConfirmation& overwriteAnyway);
+    // Applies a device settings file to the probe. The file is read once;
+    // for a file of another probe importAnyway is called before anything is
+    // sent. A damaged file (see devicesettingsfile.h) is not applied.
+    DeviceSettingsLoadResult loadSettingsFile(const QString& path, const OtherDeviceConfirmation& importAnyway);
 
     QVector<int> phaCounts; // pseudo pulse-height scan, one count per scan channel
     int handle = 0;         // unit device handle; 0: not attached

@@ -336,6 +336,7 @@ TEST_F(ProbeSetupFiles, AFailedExportIsReported)
     EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
     EXPECT_EQ(messages.last().text, "Saving device settings");
     EXPECT_TRUE(messages.last().informativeText.contains("taken.dev"));
+    EXPECT_EQ(messages.shown().back().parentObjectName, "OstrelProbeSetup");
 }
 
 void writeSettingsFile(const QString& path, const char* serial, int lld)
@@ -384,9 +385,54 @@ TEST_F(ProbeSetupFiles, ALoadThatAppliesNothingStillMarksTheSettingsUnsaved)
     loadFrom(QDir(devices).filePath("none.dev"));
     EXPECT_EQ(TestEnvironment::messages().summaries(),
               QStringList{"Loading device settings | This is not a Ostrel device file..."});
+    EXPECT_EQ(TestEnvironment::messages().shown().back().parentObjectName, "OstrelProbeSetup");
     EXPECT_EQ(calls("SetParam", DEF_VARNOK_PARAM_LLD), 0);
     EXPECT_GT(calls("GetParam", DEF_VARNOK_PARAM_LLD), 0);
     EXPECT_TRUE(control<QPushButton>("pushButtonStoreOnDevice")->isEnabled());
+}
+
+// A file that became another probe's after it was chosen: the question and
+// then the box of what the file lacks, both over the dialog; without a Yes
+// nothing is applied.
+TEST_F(ProbeSetupFiles, AFileOfAnotherProbeIsAskedAboutThenItsGapsAreShown)
+{
+    const QString path = QDir(devices).filePath("lab.dev");
+    const auto writeLab = [&](const char* serial) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version='1.0' encoding='utf-8'?>\n<OSTREL><DEVICE><SN>") + serial
+                   + "</SN><NAME>Probe A</NAME><HVVALUE>1000</HVVALUE><COARSEGAIN>1</COARSEGAIN>"
+                     "<FINEGAIN>2048</FINEGAIN><SCALLD>345</SCALLD><SCAULD>1500</SCAULD></DEVICE></OSTREL>\n");
+    };
+    const auto loadChanged = [&] {
+        writeLab(fullProbeSerial);
+        onNextFileDialog([&](ExtFileDialog* fileDialog) {
+            fileDialog->selectFile(path);
+            emit fileDialog->currentChanged(path);
+            writeLab("S100-0031");
+            fileDialog->accept();
+        });
+        control<QPushButton>("pushButtonLoadFromFile")->click();
+    };
+    open(fullProbe);
+    RecordingMessages& messages = TestEnvironment::messages();
+    const QString question =
+        "Loading device settings | This file is from a different device...\n\nDo you want to import anyway?";
+
+    loadChanged();
+    EXPECT_EQ(messages.summaries(), QStringList{question});
+    EXPECT_EQ(calls("SetParam", DEF_VARNOK_PARAM_LLD), 0);
+
+    messages.clear();
+    messages.answerNext(QMessageBox::Yes);
+    loadChanged();
+    EXPECT_EQ(messages.summaries(),
+              (QStringList{question, "Loading device settings | Some configuration data is missing from this file...\n"
+                                     "- Integral Mode"}));
+    for (const auto& shown : messages.shown())
+        EXPECT_EQ(shown.parentObjectName, "OstrelProbeSetup");
+    EXPECT_EQ(probeValue(fullProbe, DEF_VARNOK_PARAM_LLD), 345);
+    EXPECT_EQ(control<QSlider>("horizontalSliderDiscriminatorLLD")->value(), 345);
 }
 
 TEST_F(ProbeSetupFiles, ACancelledLoadChangesNothing)

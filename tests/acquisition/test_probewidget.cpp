@@ -277,6 +277,40 @@ TEST_F(ProbeWidget, ChosenConfigurationIsLoadedIntoTheProbe)
     EXPECT_EQ(timerRequests, (std::vector<bool>{false, true}));
 }
 
+// A chosen file that lacks settings, or that became another probe's since
+// the menu was shown: the question and the boxes come over the panel.
+TEST_F(ProbeWidget, ProblemsOfAChosenConfigurationAreShownOverThePanel)
+{
+    ASSERT_TRUE(probe->refreshProbeInfo());
+    const QString folder = TestEnvironment::homeDir() + "/devices";
+    QDir().mkpath(folder);
+    QSettings().setValue("default_saving_dirs/Devices", folder);
+    const auto writeLab = [&](const char* serial) {
+        QFile file(folder + "/lab.dev");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version='1.0' encoding='utf-8'?>\n<OSTREL><DEVICE SETTINGS-ID=\"Lab\"><SN>")
+                   + serial + "</SN><NAME>X1</NAME><SCALLD>120</SCALLD></DEVICE></OSTREL>\n");
+    };
+    writeLab("P1-9");
+    myMenu* menu = probe->findChild<myMenu*>();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
+    const QString gaps = "Loading device settings | Some configuration data is missing from this file...\n"
+                         "- High Voltage\n- Coarse Gain\n- Fine Gain\n- ULD\n- Integral Mode";
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(boxes(), QStringList{gaps});
+
+    writeLab("P9-9");
+    TestEnvironment::messages().clear();
+    TestEnvironment::messages().answerNext(QMessageBox::Yes);
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(boxes(), (QStringList{"Loading device settings | This file is from a different device...\n\n"
+                                    "Do you want to import anyway?",
+                                    gaps}));
+    for (const auto& shown : TestEnvironment::messages().shown())
+        EXPECT_EQ(shown.parentObjectName, "OstrelProbeWidget");
+}
+
 TEST_F(ProbeWidget, EveryCalibrationApplyStartsANewSpectraFileFirst)
 {
     ASSERT_TRUE(probe->refreshProbeInfo());

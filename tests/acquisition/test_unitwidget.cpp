@@ -178,7 +178,7 @@ TEST_F(UnitWidget, PowerReadFailureShowsItsBoxAndLeavesTheProbes)
 {
     powered();
     refuse("GetParam", DEF_VARNOK_PARAM_SCA_POWER);
-    EXPECT_EQ(unit->readScaPower(), 0);
+    EXPECT_EQ(unit->readScaPower(OstrelWidget::ReadFailure::showBox), 0);
     unit->refreshProbes();
     EXPECT_EQ(boxes(), (QStringList{" SN: 1701 | Failed to read SCA power status", " SN: 1701 | Failed to read SCA power status"}));
     EXPECT_EQ(probeStates(), std::vector<int>(6, OstrelProbeWidget::unknownState));

@@ -1,3 +1,4 @@
+#include "devicesettingsboxes.h"
 #include "devicesettingsfile.h"
 #include "filesizelimit.h"
 #include "probedevice.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <random>
 #include <string>
@@ -66,9 +68,18 @@ protected:
         setProbeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE, 100);
         setProbeValue(DEF_VARNOK_PARAM_LLD, 5);
         clearCallLog();
+        owner.setObjectName("owner");
+    }
+
+    // Load and save as a widget runs them: questions and boxes parented to it.
+    void load(const QString& path) { DeviceSettingsBoxes::load(&owner, probe, path); }
+    bool save(const QString& path, const QString& settingsId)
+    {
+        return DeviceSettingsBoxes::save(&owner, probe, path, settingsId);
     }
 
     ProbeDevice probe;
+    QWidget owner;
 };
 
 TEST_F(DeviceSettingsFileTest, LoadingAppliesWhatTheFileHoldsAndSaysWhatItCannot)
@@ -115,7 +126,7 @@ TEST_F(DeviceSettingsFileTest, LoadingAppliesWhatTheFileHoldsAndSaysWhatItCannot
         clearCallLog();
         if (c.answer != none)
             messages.answerNext(c.answer);
-        probe.loadSettingsFile(fixture(c.file));
+        load(fixture(c.file));
 
         const std::string which = std::string(c.file) + (c.answer == QMessageBox::Yes ? " (Yes)" : "");
         EXPECT_EQ(settingsWrites(), c.writes) << which;
@@ -131,7 +142,7 @@ TEST_F(DeviceSettingsFileTest, LoadingAppliesWhatTheFileHoldsAndSaysWhatItCannot
         EXPECT_EQ(box.buttons, c.icon == QMessageBox::Question ? QMessageBox::Yes | QMessageBox::No
                                                                 : QMessageBox::StandardButtons(QMessageBox::Ok))
             << which;
-        EXPECT_EQ(messages.shown().back().parentObjectName, "") << which;
+        EXPECT_EQ(messages.shown().back().parentObjectName, "owner") << which;
     }
 }
 
@@ -162,7 +173,7 @@ TEST_F(DeviceSettingsFileTest, NumberFieldsThatAreNoNumberAreListedAndNotSent)
         probe.info.highVoltage = 321;
         messages.clear();
         clearCallLog();
-        probe.loadSettingsFile(path);
+        load(path);
 
         const std::string which = std::string("[") + c.text + "]";
         ASSERT_EQ(messages.count(), 1) << which;
@@ -189,7 +200,7 @@ TEST_F(DeviceSettingsFileTest, AFileThatIsNotUtf8IsDamaged)
     EXPECT_EQ(head.kind, DeviceSettingsHead::Kind::Damaged);
     EXPECT_EQ(head.damage, "The file holds bytes that are not UTF-8 text.");
 
-    probe.loadSettingsFile(path);
+    load(path);
     RecordingMessages& messages = TestEnvironment::messages();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
@@ -202,7 +213,7 @@ TEST_F(DeviceSettingsFileTest, AFileThatIsNotUtf8IsDamaged)
     const QString copy = TestEnvironment::homeDir() + "/not-utf8.dev";
     writeBytes(copy, fileBytes(path));
     messages.clear();
-    EXPECT_FALSE(probe.saveSettingsFile(copy, "New"));
+    EXPECT_FALSE(save(copy, "New"));
     EXPECT_EQ(fileBytes(copy), fileBytes(path));
 }
 
@@ -252,7 +263,7 @@ TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
 
             messages.clear();
             clearCallLog();
-            probe.loadSettingsFile(path); // a question is answered No
+            load(path); // a question is answered No
             bool asked = false;
             bool refused = false;
             for (const auto& shown : messages.shown()) {
@@ -276,7 +287,7 @@ TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
 
 TEST_F(DeviceSettingsFileTest, LoadedSettingsReachTheProbeAndTheCache)
 {
-    probe.loadSettingsFile(fixture("matching.dev"));
+    load(fixture("matching.dev"));
     EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_HIGH_VOLTAGE), 2048);
     EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_GAIN), 8292);
     EXPECT_EQ(probeValue(DEF_VARNOK_PARAM_LLD), 200);
@@ -293,7 +304,7 @@ TEST_F(DeviceSettingsFileTest, EmptyFileSerialMatchesAProbeWhoseSerialCannotBeRe
     bytes.replace("<SN>SP-1001</SN>", "<SN></SN>");
     writeBytes(path, bytes);
     refuse("GetParam", DEF_VARNOK_PARAM_PROBE_SERIAL_NUMBER);
-    probe.loadSettingsFile(path);
+    load(path);
     EXPECT_EQ(TestEnvironment::messages().count(), 0);
     EXPECT_EQ(settingsWrites(), allSettings);
 }
@@ -301,7 +312,7 @@ TEST_F(DeviceSettingsFileTest, EmptyFileSerialMatchesAProbeWhoseSerialCannotBeRe
 TEST_F(DeviceSettingsFileTest, RefusedWritesDuringALoadAreListedWithMissingItems)
 {
     refuse("SetParam", DEF_VARNOK_PARAM_LLD);
-    probe.loadSettingsFile(fixture("missing-elements.dev"));
+    load(fixture("missing-elements.dev"));
     ASSERT_EQ(TestEnvironment::messages().count(), 1);
     EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Critical);
     EXPECT_EQ(TestEnvironment::messages().last().informativeText,
@@ -312,7 +323,7 @@ TEST_F(DeviceSettingsFileTest, RefusedWritesDuringALoadAreListedWithMissingItems
 TEST_F(DeviceSettingsFileTest, SavedFileHoldsDateNameAndTheBlockReadFromTheProbe)
 {
     const QString path = TestEnvironment::homeDir() + "/Devices probe.dev";
-    ASSERT_TRUE(probe.saveSettingsFile(path, QString::fromUtf8("Lab \xc3\xa4 <1>")));
+    ASSERT_TRUE(save(path, QString::fromUtf8("Lab \xc3\xa4 <1>")));
     EXPECT_EQ(TestEnvironment::messages().count(), 0);
 
     QString text = QString::fromUtf8(fileBytes(path));
@@ -345,7 +356,7 @@ TEST_F(DeviceSettingsFileTest, SavedFileHoldsDateNameAndTheBlockReadFromTheProbe
     EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({QString::fromUtf8("Lab \xc3\xa4 <1>")}));
 
     // Without a name the attribute is left out.
-    ASSERT_TRUE(probe.saveSettingsFile(path, ""));
+    ASSERT_TRUE(save(path, ""));
     EXPECT_TRUE(fileBytes(path).contains("    <DEVICE>\n"));
     EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({"Unknown"}));
 }
@@ -358,22 +369,23 @@ TEST_F(DeviceSettingsFileTest, FileOfAnotherProbeIsReplacedOnlyWhenTheUserAgrees
     RecordingMessages& messages = TestEnvironment::messages();
 
     messages.answerNext(QMessageBox::No);
-    EXPECT_FALSE(probe.saveSettingsFile(path, "Mine"));
+    EXPECT_FALSE(save(path, "Mine"));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, QMessageBox::Question);
     EXPECT_EQ(messages.last().text, "Saving device settings");
     EXPECT_EQ(messages.last().informativeText,
               "This file is from a different device...\n\nDo you want to overwrite anyway?");
     EXPECT_EQ(messages.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(messages.shown().back().parentObjectName, "owner");
     EXPECT_EQ(fileBytes(path), original);
 
     messages.answerNext(QMessageBox::Yes);
-    EXPECT_TRUE(probe.saveSettingsFile(path, "Mine"));
+    EXPECT_TRUE(save(path, "Mine"));
     EXPECT_EQ(messages.count(), 2);
     EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001"), QStringList({"Mine"}));
 
     // Now the file is the probe's own: no question.
-    EXPECT_TRUE(probe.saveSettingsFile(path, "Again"));
+    EXPECT_TRUE(save(path, "Again"));
     EXPECT_EQ(messages.count(), 2);
 }
 
@@ -384,7 +396,7 @@ TEST_F(DeviceSettingsFileTest, OtherXmlIsReplacedWithoutAQuestionButBrokenFilesA
     for (const char* name : {"foreign-root.dev", "no-device.dev", "no-serial.dev"}) {
         const QString path = home + "/" + name;
         writeBytes(path, fileBytes(fixture(name)));
-        EXPECT_TRUE(probe.saveSettingsFile(path, "New")) << name;
+        EXPECT_TRUE(save(path, "New")) << name;
         const QByteArray bytes = fileBytes(path);
         EXPECT_EQ(bytes.count("<OSTREL>"), 1) << name;
         EXPECT_FALSE(bytes.contains("SETTINGS>")) << name;
@@ -397,11 +409,12 @@ TEST_F(DeviceSettingsFileTest, OtherXmlIsReplacedWithoutAQuestionButBrokenFilesA
         const QByteArray original = fileBytes(fixture(name));
         writeBytes(path, original);
         messages.clear();
-        EXPECT_FALSE(probe.saveSettingsFile(path, "New")) << name;
+        EXPECT_FALSE(save(path, "New")) << name;
         ASSERT_EQ(messages.count(), 1) << name;
         EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
         EXPECT_EQ(messages.last().text, "Saving device settings");
         EXPECT_TRUE(messages.last().informativeText.contains(path)) << name;
+        EXPECT_EQ(messages.shown().back().parentObjectName, "owner") << name;
         EXPECT_EQ(fileBytes(path), original) << name;
     }
 
@@ -409,7 +422,7 @@ TEST_F(DeviceSettingsFileTest, OtherXmlIsReplacedWithoutAQuestionButBrokenFilesA
     const QString empty = home + "/empty.dev";
     writeBytes(empty, "");
     messages.clear();
-    EXPECT_TRUE(probe.saveSettingsFile(empty, "New"));
+    EXPECT_TRUE(save(empty, "New"));
     EXPECT_EQ(messages.count(), 0);
 }
 
@@ -418,45 +431,197 @@ TEST_F(DeviceSettingsFileTest, OtherXmlIsReplacedWithoutAQuestionButBrokenFilesA
 TEST_F(DeviceSettingsFileTest, ExportWithAFailedReadWritesNothing)
 {
     const QString path = TestEnvironment::homeDir() + "/probe.dev";
-    ASSERT_TRUE(probe.saveSettingsFile(path, "Old"));
+    ASSERT_TRUE(save(path, "Old"));
     const QByteArray old = fileBytes(path);
     refuse("GetParam", DEF_VARNOK_PARAM_HIGH_VOLTAGE);
     refuse("GetParam", DEF_VARNOK_PARAM_ULD);
     RecordingMessages& messages = TestEnvironment::messages();
-    EXPECT_FALSE(probe.saveSettingsFile(path, "New"));
+    EXPECT_FALSE(save(path, "New"));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
     EXPECT_EQ(messages.last().text, "Saving device settings");
     EXPECT_EQ(messages.last().informativeText, "Some settings could not be read from the device...\n"
                                                "- High Voltage\n- ULD\n\nThe file " + path + " was not written.");
+    EXPECT_EQ(messages.shown().back().parentObjectName, "owner");
     EXPECT_EQ(fileBytes(path), old);
 
     const QString fresh = TestEnvironment::homeDir() + "/fresh.dev";
-    EXPECT_FALSE(probe.saveSettingsFile(fresh, "New"));
+    EXPECT_FALSE(save(fresh, "New"));
     EXPECT_FALSE(QFile::exists(fresh));
 }
 
 TEST_F(DeviceSettingsFileTest, FailedWriteKeepsTheOldFileAndIsReported)
 {
     const QString path = TestEnvironment::homeDir() + "/probe.dev";
-    ASSERT_TRUE(probe.saveSettingsFile(path, "Old"));
+    ASSERT_TRUE(save(path, "Old"));
     const QByteArray old = fileBytes(path);
     RecordingMessages& messages = TestEnvironment::messages();
     {
         const FileSizeLimit limit(200); // the file needs about 650 bytes
-        EXPECT_FALSE(probe.saveSettingsFile(path, "New"));
+        EXPECT_FALSE(save(path, "New"));
     }
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, QMessageBox::Critical);
     EXPECT_EQ(messages.last().text, "Saving device settings");
     EXPECT_TRUE(messages.last().informativeText.contains(path)) << messages.last().informativeText.toStdString();
+    EXPECT_EQ(messages.shown().back().parentObjectName, "owner");
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(QDir(TestEnvironment::homeDir()).entryList({"*.dev*"}, QDir::Files), QStringList({"probe.dev"}));
 
     messages.clear();
-    EXPECT_FALSE(probe.saveSettingsFile(TestEnvironment::homeDir() + "/no/such/folder/probe.dev", "New"));
+    EXPECT_FALSE(save(TestEnvironment::homeDir() + "/no/such/folder/probe.dev", "New"));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.last().informativeText.contains("/no/such/folder/probe.dev"));
+}
+
+// --- What the operations report, without widgets ------------------------------
+
+// Every kind of load result; a file of another probe is confirmed (or not)
+// before anything reaches the probe, and nothing is shown.
+TEST_F(DeviceSettingsFileTest, LoadReportsWhatItCameTo)
+{
+    using Kind = DeviceSettingsLoadResult::Kind;
+    enum class Confirm { none, no, yes }; // none: no confirmation given at all
+    struct Case {
+        const char* file;
+        Confirm confirm;
+        Kind kind;
+        bool asked;
+        QStringList missing;
+        QStringList notApplied;
+        bool applied; // settings reached the probe
+    };
+    const Case cases[] = {
+        {"matching.dev", Confirm::no, Kind::Loaded, false, {}, {}, true},
+        {"missing-elements.dev", Confirm::no, Kind::Loaded, false, {"- Fine Gain", "- Integral Mode"}, {}, true},
+        {"no-device.dev", Confirm::no, Kind::Loaded, false, {"- Device data"}, {}, false},
+        {"out-of-range.dev", Confirm::no, Kind::Loaded, false, {},
+         {"- High Voltage: 2000 is outside 1 to 1500.", "- Coarse Gain: 9 is outside 0 to 7.",
+          "- LLD: -5 is outside 0 to 2047."},
+         true},
+        {"foreign-root.dev", Confirm::yes, Kind::NotDeviceFile, false, {}, {}, false},
+        {"not-xml.dev", Confirm::yes, Kind::NotDeviceFile, false, {}, {}, false},
+        {"does-not-exist.dev", Confirm::yes, Kind::NotDeviceFile, false, {}, {}, false},
+        {"truncated.dev", Confirm::yes, Kind::Damaged, false, {}, {}, false},
+        {"not-utf8.dev", Confirm::yes, Kind::Damaged, false, {}, {}, false},
+        {"no-serial.dev", Confirm::yes, Kind::NoSerial, false, {}, {}, false},
+        {"other-serial.dev", Confirm::no, Kind::OtherDeviceDeclined, true, {}, {}, false},
+        {"other-serial.dev", Confirm::none, Kind::OtherDeviceDeclined, false, {}, {}, false},
+        {"other-serial.dev", Confirm::yes, Kind::Loaded, true, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        clearCallLog();
+        int asked = 0;
+        bool sentBeforeAsked = false;
+        OtherDeviceConfirmation confirmation;
+        if (c.confirm != Confirm::none) {
+            confirmation = [&] {
+                ++asked;
+                sentBeforeAsked = !settingsWrites().empty();
+                return c.confirm == Confirm::yes;
+            };
+        }
+        const DeviceSettingsLoadResult result = probe.loadSettingsFile(fixture(c.file), confirmation);
+
+        const std::string which = std::string(c.file) + " #" + std::to_string(&c - cases);
+        EXPECT_EQ(result.kind, c.kind) << which;
+        EXPECT_EQ(asked, c.asked ? 1 : 0) << which;
+        EXPECT_FALSE(sentBeforeAsked) << which;
+        EXPECT_EQ(result.missing, c.missing) << which;
+        EXPECT_EQ(result.notApplied, c.notApplied) << which;
+        EXPECT_EQ(result.damage.isEmpty(), c.kind != Kind::Damaged) << which;
+        EXPECT_EQ(!settingsWrites().empty(), c.applied) << which;
+    }
+    EXPECT_EQ(probe.loadSettingsFile(fixture("truncated.dev"), {}).damage,
+              "The file is not well-formed XML: Premature end of document. (line 16, column 18).");
+    EXPECT_EQ(probe.loadSettingsFile(fixture("not-utf8.dev"), {}).damage,
+              "The file holds bytes that are not UTF-8 text.");
+    EXPECT_EQ(TestEnvironment::messages().count(), 0);
+}
+
+TEST_F(DeviceSettingsFileTest, LoadListsRefusedWritesAsNotApplied)
+{
+    refuse("SetParam", DEF_VARNOK_PARAM_LLD);
+    const DeviceSettingsLoadResult result = probe.loadSettingsFile(fixture("matching.dev"), {});
+    EXPECT_EQ(result.kind, DeviceSettingsLoadResult::Kind::Loaded);
+    EXPECT_TRUE(result.missing.isEmpty());
+    EXPECT_EQ(result.notApplied, QStringList({"- Failed to set LLD."}));
+}
+
+// Every kind of save result; nothing is shown, and only a written result
+// changes the file.
+TEST_F(DeviceSettingsFileTest, SaveReportsWhatItCameTo)
+{
+    using Kind = DeviceSettingsSaveResult::Kind;
+    const QString home = TestEnvironment::homeDir();
+    int asked = 0;
+    bool answer = false;
+    const OtherDeviceConfirmation confirmation = [&] {
+        ++asked;
+        return answer;
+    };
+
+    const QString fresh = home + "/fresh.dev";
+    DeviceSettingsSaveResult result = probe.saveSettingsFile(fresh, "Lab", confirmation);
+    EXPECT_EQ(result.kind, Kind::Written);
+    EXPECT_TRUE(result.written());
+    EXPECT_TRUE(result.failedReads.isEmpty());
+    EXPECT_TRUE(result.error.isEmpty());
+    EXPECT_EQ(settingsIdsForSerial({fresh}, "SP-1001"), QStringList({"Lab"}));
+
+    for (const char* name : {"truncated.dev", "not-xml.dev", "not-utf8.dev"}) {
+        const QString path = home + "/" + name;
+        writeBytes(path, fileBytes(fixture(name)));
+        result = probe.saveSettingsFile(path, "New", confirmation);
+        EXPECT_EQ(result.kind, Kind::Refused) << name;
+        EXPECT_FALSE(result.written()) << name;
+        EXPECT_EQ(fileBytes(path), fileBytes(fixture(name))) << name;
+    }
+    EXPECT_EQ(asked, 0);
+
+    // Another probe's file: the confirmation comes after the serial number
+    // read and before any setting is read for the file.
+    const QString other = home + "/other.dev";
+    writeBytes(other, fileBytes(fixture("other-serial.dev")));
+    clearCallLog();
+    std::vector<std::pair<std::string, int>> readsBeforeAnswer;
+    const OtherDeviceConfirmation watching = [&] {
+        ++asked;
+        readsBeforeAnswer = parameterCalls();
+        return answer;
+    };
+    result = probe.saveSettingsFile(other, "Mine", watching);
+    EXPECT_EQ(result.kind, Kind::OtherDeviceDeclined);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(readsBeforeAnswer,
+              (std::vector<std::pair<std::string, int>>{{"GetParam", DEF_VARNOK_PARAM_PROBE_SERIAL_NUMBER}}));
+    EXPECT_EQ(fileBytes(other), fileBytes(fixture("other-serial.dev")));
+    EXPECT_EQ(probe.saveSettingsFile(other, "Mine", {}).kind, Kind::OtherDeviceDeclined);
+    answer = true;
+    EXPECT_EQ(probe.saveSettingsFile(other, "Mine", confirmation).kind, Kind::Written);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(settingsIdsForSerial({other}, "SP-1001"), QStringList({"Mine"}));
+
+    const QByteArray written = fileBytes(fresh);
+    refuse("GetParam", DEF_VARNOK_PARAM_FIRMWARE_VERSION);
+    refuse("GetParam", DEF_VARNOK_PARAM_INTEGRAL_MODE);
+    result = probe.saveSettingsFile(fresh, "Lab", confirmation);
+    EXPECT_EQ(result.kind, Kind::ReadsFailed);
+    EXPECT_EQ(result.failedReads, QStringList({"- Firmware", "- Integral Mode"}));
+    EXPECT_EQ(fileBytes(fresh), written);
+    kovlink::control::clearFaults();
+
+    {
+        const FileSizeLimit limit(200);
+        result = probe.saveSettingsFile(fresh, "Lab", confirmation);
+    }
+    EXPECT_EQ(result.kind, Kind::WriteFailed);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_TRUE(result.failedReads.isEmpty());
+    EXPECT_EQ(fileBytes(fresh), written);
+
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(TestEnvironment::messages().count(), 0);
 }
 
 TEST(DeviceSettingsIds, OneEntryPerPathForTheProbeOnly)
