@@ -19,7 +19,6 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QSettings>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
