@@ -97,8 +97,10 @@ void OstrelProbeSetup::saveSettings()
 
 void OstrelProbeSetup::saveDialogSize(bool withScanPanel)
 {
+    const SettingsKey<int>& width =
+        withScanPanel ? OstrelSettings::probeSetupWidthWithScan : OstrelSettings::probeSetupWidth;
     OstrelSettings::probeSetupHeight.write(geometry().height());
-    (withScanPanel ? OstrelSettings::probeSetupWidthWithScan : OstrelSettings::probeSetupWidth).write(geometry().width());
+    width.write(geometry().width());
 }
 
 void OstrelProbeSetup::restoreDialogSize()

@@ -34,7 +34,8 @@ inline const SettingsKey<QString> imageExportFormat{"imageexport/fileformat", QS
 inline const SettingsKey<QByteArray> calibrationGeometry{"preferences/calibration/geometry", QByteArray()};
 inline const SettingsKey<int> calibrationPlotFontSize{"preferences/calibrationplot/fontsize", 10};
 inline const SettingsKey<bool> calibrationPlotFramed{"preferences/calibrationplot/framedplot", false};
-inline const SettingsKey<QColor> calibrationPlotBackColor{"preferences/calibrationplot/backcolor", QColor(255, 255, 255)};
+inline const SettingsKey<QColor> calibrationPlotBackColor{"preferences/calibrationplot/backcolor",
+                                                          QColor(255, 255, 255)};
 
 // The colours of a plot's information balloon (common/widgets/qballoontip.h),
 // one group per program; the group is the keys' common path.
@@ -77,7 +78,8 @@ inline const SettingsKey<int> zoomMode{"preferences/spectrumplot/cursors/zoomMod
 // Spectrum plot: the spectrum curve.
 inline const SettingsKey<int> spectrumMarkerType{"preferences/spectrumplot/spectrum/markers/type", 0};
 inline const SettingsKey<int> spectrumMarkerSize{"preferences/spectrumplot/spectrum/markers/size", 1};
-inline const SettingsKey<QColor> spectrumMarkerColor{"preferences/spectrumplot/spectrum/markers/color", QColor(0, 0, 0)};
+inline const SettingsKey<QColor> spectrumMarkerColor{"preferences/spectrumplot/spectrum/markers/color",
+                                                     QColor(0, 0, 0)};
 inline const SettingsKey<int> spectrumLineSize{"preferences/spectrumplot/spectrum/line/size", 1};
 inline const SettingsKey<QColor> spectrumLineColor{"preferences/spectrumplot/spectrum/line/color", QColor(0, 0, 0)};
 
