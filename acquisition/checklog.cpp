@@ -1,13 +1,23 @@
 #include "checklog.h"
 
-#include <QSettings>
+#include "ostrelsettings.h"
 
-CheckLog::CheckLog()
+CheckLog::Settings CheckLog::Settings::stored()
 {
-    const QSettings settings;
-    if (!settings.value(QStringLiteral("activateLogFile"), false).toBool())
+    Settings settings;
+    settings.on = OstrelSettings::checkLogOn.read();
+    if (settings.on)
+        settings.fileName = OstrelSettings::checkLogFileName.read();
+    return settings;
+}
+
+CheckLog::CheckLog() : CheckLog(Settings::stored()) {}
+
+CheckLog::CheckLog(const Settings& settings)
+{
+    if (!settings.on)
         return;
-    file.setFileName(settings.value(QStringLiteral("logFilename"), QStringLiteral("log_checks.txt")).toString());
+    file.setFileName(settings.fileName);
     on = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
     if (on) {
         stream.setDevice(&file);

@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "messagebox.h"
+#include "ostrelsettings.h"
 #include "ostrelwidget.h"
 #include "toolbarparts.h"
 
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,7 +23,6 @@
 
 namespace {
 
-const char* const geometryKey = "preferences/mainwindow/geometry";
 const char* const productWord = "Ostrel";
 
 } // namespace
@@ -115,6 +114,8 @@ void OstrelMainWindow::createActions()
                                    false);
     connect(shortViewAction, &QAction::triggered, this, [this] { setShortViewAll(true); });
     gridsAction = createAction(tr("&Grids"), tr("Show spectrum grids"), "Grids.png", true, false);
+    // Only this action stores the grids setting, so it is read once here.
+    gridsAction->setChecked(OstrelSettings::plotGrids.read());
     connect(gridsAction, &QAction::toggled, this, &OstrelMainWindow::setGridsAll);
 
     scaleYMenu = ToolBarParts::createScaleTypeMenu(this, [this](int type) { setYScaleTypeAll(type); });
@@ -187,16 +188,15 @@ QSize OstrelMainWindow::defaultSize(const QRect& availableScreen) const
 
 void OstrelMainWindow::readSettings()
 {
-    const QSettings settings;
-    if (settings.contains(QLatin1String(geometryKey)))
-        restoreGeometry(settings.value(QLatin1String(geometryKey)).toByteArray());
+    if (OstrelSettings::mainWindowGeometry.isStored())
+        restoreGeometry(OstrelSettings::mainWindowGeometry.read());
     else
         resize(defaultSize(screen()->availableGeometry()));
 }
 
 void OstrelMainWindow::writeSettings()
 {
-    QSettings().setValue(QLatin1String(geometryKey), saveGeometry());
+    OstrelSettings::mainWindowGeometry.write(saveGeometry());
 }
 
 void OstrelMainWindow::closeEvent(QCloseEvent* event)

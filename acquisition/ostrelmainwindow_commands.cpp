@@ -3,23 +3,19 @@
 
 #include "checklog.h"
 #include "kovlink.h"
+#include "ostrelsettings.h"
 #include "ostrelwidget.h"
 #include "shortviewdialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
-
-const char* const gridsKey = "preferences/spectrumplot/grids";
-const char* const shortViewOnKey = "preferences/spectrumplot/shortViewOn";
-const char* const shortViewChannelsKey = "preferences/spectrumplot/shortViewNumChannels";
 
 // A failed power read stays in the status bar for a few ticks; every tick
 // that fails shows it anew.
@@ -100,7 +96,6 @@ void OstrelMainWindow::updateStatus()
     if (!unit)
         return;
 
-    gridsAction->setChecked(QSettings().value(QLatin1String(gridsKey), false).toBool());
     readOutAll(false);
 
     connectedLabel->setText(tr("Connected to") + QLatin1Char(' ') + unit->title());
@@ -252,21 +247,20 @@ void OstrelMainWindow::mcsSetup()
 
 void OstrelMainWindow::setShortViewAll(bool on)
 {
-    QSettings settings;
     if (!on) {
         for (OstrelWidget* unit : units)
             unit->setShortView(false, 0);
-        settings.setValue(QLatin1String(shortViewOnKey), false);
+        OstrelSettings::shortViewOn.write(false);
         return;
     }
     pauseTimers();
-    ShortViewDialog dialog(settings.value(QLatin1String(shortViewChannelsKey), 50).toInt(), this);
+    ShortViewDialog dialog(OstrelSettings::shortViewChannels.read(), this);
     if (dialog.exec() == QDialog::Accepted) {
         const int channels = dialog.channels();
         for (OstrelWidget* unit : units)
             unit->setShortView(true, channels);
-        settings.setValue(QLatin1String(shortViewOnKey), true);
-        settings.setValue(QLatin1String(shortViewChannelsKey), channels);
+        OstrelSettings::shortViewOn.write(true);
+        OstrelSettings::shortViewChannels.write(channels);
     }
     resumeTimers();
 }
@@ -275,7 +269,7 @@ void OstrelMainWindow::setGridsAll(bool on)
 {
     for (OstrelWidget* unit : units)
         unit->setGrids(on);
-    QSettings().setValue(QLatin1String(gridsKey), on);
+    OstrelSettings::plotGrids.write(on);
 }
 
 void OstrelMainWindow::onAxisYToggled(bool on)

@@ -1,12 +1,12 @@
 // Discovery, connection and disconnection of the acquisition units.
 #include "ostrelmainwindow.h"
 
+#include "ostrelsettings.h"
 #include "ostrelwidget.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLabel>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -141,10 +141,9 @@ void OstrelMainWindow::copyTimingFrom(OstrelWidget* source)
 
 void OstrelMainWindow::applyStoredShortView()
 {
-    const QSettings settings;
-    if (!settings.value(QStringLiteral("preferences/spectrumplot/shortViewOn"), false).toBool())
+    if (!OstrelSettings::shortViewOn.read())
         return;
-    const int channels = settings.value(QStringLiteral("preferences/spectrumplot/shortViewNumChannels"), 50).toInt();
+    const int channels = OstrelSettings::shortViewChannels.read();
     for (OstrelWidget* unit : units)
         unit->setShortView(true, channels);
 }

@@ -2,20 +2,17 @@
 #include "ui_ostrelmcssetup.h"
 
 #include "messagebox.h"
+#include "ostrelsettings.h"
 #include "timeunitchoices.h"
 #include "timeunits.h"
 
 #include <QComboBox>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const char* const dwellUnitKey = "preferences/mcssetup/unitDwellTime";
-const char* const totalUnitKey = "preferences/mcssetup/unitTotalTime";
-constexpr int secondsCode = 3;
 // The shortest dwell time the unit handles as a master.
 constexpr double shortestDwellSeconds = 0.005;
 
@@ -87,14 +84,13 @@ void OstrelMCSSetup::fillUnitLists()
 
 void OstrelMCSSetup::selectStoredUnits()
 {
-    const QSettings settings;
-    const auto select = [&settings](QComboBox* list, const char* key) {
-        const int index = list->findData(settings.value(QLatin1String(key), secondsCode).toInt());
+    const auto select = [](QComboBox* list, const SettingsKey<int>& key) {
+        const int index = list->findData(key.read());
         if (index >= 0)
             list->setCurrentIndex(index);
     };
-    select(ui->comboBoxDwellTimeUnits, dwellUnitKey);
-    select(ui->comboBoxTotalTimeUnits, totalUnitKey);
+    select(ui->comboBoxDwellTimeUnits, OstrelSettings::mcsDwellTimeUnit);
+    select(ui->comboBoxTotalTimeUnits, OstrelSettings::mcsTotalTimeUnit);
 }
 
 void OstrelMCSSetup::setDwellTime(double seconds)
@@ -205,9 +201,8 @@ void OstrelMCSSetup::onOk()
     totalTime = total;
     maxSteps = computeMaxSteps();
     slave = slaveSet;
-    QSettings settings;
-    settings.setValue(QLatin1String(dwellUnitKey), selectedCode(ui->comboBoxDwellTimeUnits));
-    settings.setValue(QLatin1String(totalUnitKey), selectedCode(ui->comboBoxTotalTimeUnits));
+    OstrelSettings::mcsDwellTimeUnit.write(selectedCode(ui->comboBoxDwellTimeUnits));
+    OstrelSettings::mcsTotalTimeUnit.write(selectedCode(ui->comboBoxTotalTimeUnits));
     accept();
 }
 

@@ -8,7 +8,6 @@
 class ExtFileDialog;
 class OstrelProbeSetupPHAPlotWidget;
 class QLabel;
-class QSettings;
 class QSlider;
 class QTimer;
 class Ui_OstrelProbeSetup;
@@ -114,7 +113,7 @@ private:
     // The pseudo pulse-height scan panel.
     void initPhaPanel();
     // The channel and sweep counts, read back by initPhaPanel.
-    void savePhaPreferences(QSettings& settings) const;
+    void savePhaPreferences() const;
     void onPhaToggled(bool checked);
     void updatePhaMarkers(int lld, int uld, bool integral);
     void updatePhaMarkersFromUi();

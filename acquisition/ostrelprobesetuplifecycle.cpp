@@ -8,21 +8,17 @@
 #include "extfiledialog.h"
 #include "filenames.h"
 #include "messagebox.h"
+#include "ostrelsettings.h"
 #include "savingdirs.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QSettings>
 #include <QTimer>
 
 namespace {
 
-const char* const geometryKey = "preferences/probesetup/geometry";
-const char* const widthKey = "preferences/probesetup/width";
-const char* const widthWithScanKey = "preferences/probesetup/widthPHA";
-const char* const heightKey = "preferences/probesetup/height";
 const char* const boldLineEdit = "QLineEdit { font-weight: bold; }";
 const char* const boldRedLineEdit = "QLineEdit { font-weight: bold; color: red;}";
 
@@ -90,34 +86,31 @@ void OstrelProbeSetup::closeEvent(QCloseEvent* event)
 
 void OstrelProbeSetup::restoreGeometrySetting()
 {
-    const QSettings settings;
-    if (settings.contains(QLatin1String(geometryKey)))
-        restoreGeometry(settings.value(QLatin1String(geometryKey)).toByteArray());
+    if (OstrelSettings::probeSetupGeometry.isStored())
+        restoreGeometry(OstrelSettings::probeSetupGeometry.read());
 }
 
 void OstrelProbeSetup::saveSettings()
 {
-    QSettings settings;
-    settings.setValue(QLatin1String(geometryKey), saveGeometry());
-    savePhaPreferences(settings);
+    OstrelSettings::probeSetupGeometry.write(saveGeometry());
+    savePhaPreferences();
 }
 
 void OstrelProbeSetup::saveDialogSize(bool withScanPanel)
 {
-    QSettings settings;
-    settings.setValue(QLatin1String(heightKey), geometry().height());
-    settings.setValue(QLatin1String(withScanPanel ? widthWithScanKey : widthKey), geometry().width());
+    const SettingsKey<int>& width =
+        withScanPanel ? OstrelSettings::probeSetupWidthWithScan : OstrelSettings::probeSetupWidth;
+    OstrelSettings::probeSetupHeight.write(geometry().height());
+    width.write(geometry().width());
 }
 
 void OstrelProbeSetup::restoreDialogSize()
 {
-    const QSettings settings;
     QRect area = geometry();
-    const QLatin1String width(ui->checkBoxPHA->isChecked() ? widthWithScanKey : widthKey);
-    if (settings.contains(width))
-        area.setWidth(settings.value(width).toInt());
-    if (settings.contains(QLatin1String(heightKey)))
-        area.setHeight(settings.value(QLatin1String(heightKey)).toInt());
+    const SettingsKey<int>& width =
+        ui->checkBoxPHA->isChecked() ? OstrelSettings::probeSetupWidthWithScan : OstrelSettings::probeSetupWidth;
+    area.setWidth(width.readOr(area.width()));
+    area.setHeight(OstrelSettings::probeSetupHeight.readOr(area.height()));
     setGeometry(area);
 }
 

@@ -7,18 +7,14 @@
 #include "ui_ostrelprobesetup.h"
 
 #include "ostrelprobesetupphaplotwidget.h"
+#include "ostrelsettings.h"
 #include "phascan.h"
 
 #include <QGridLayout>
 #include <QScopedValueRollback>
-#include <QSettings>
 
 namespace {
 
-const char* const channelCountKey = "preferences/probesetup/pha/numchannels";
-const char* const sweepCountKey = "preferences/probesetup/pha/numsweeps";
-constexpr int defaultChannelCount = 128;
-constexpr int defaultSweepCount = 10;
 constexpr int maxSweepCount = 200;
 constexpr int readingsAddedPerWindow = 3;
 constexpr int plotMinimumWidth = 400;
@@ -45,9 +41,7 @@ void OstrelProbeSetup::initPhaPanel()
     layout->setSpacing(1);
     ui->groupBoxPHA->hide();
 
-    const QSettings settings;
-    const int channelIndex =
-        PhaScan::channelCountIndexFor(settings.value(QLatin1String(channelCountKey), defaultChannelCount).toInt());
+    const int channelIndex = PhaScan::channelCountIndexFor(OstrelSettings::phaChannelCount.read());
     phaChannelCount = PhaScan::channelCountAt(channelIndex);
     ui->comboBoxPHAChannels->clear();
     ui->comboBoxPHAChannels->addItems({QStringLiteral("  64"), QStringLiteral("128"), QStringLiteral("256"),
@@ -55,7 +49,7 @@ void OstrelProbeSetup::initPhaPanel()
     ui->comboBoxPHAChannels->setCurrentIndex(channelIndex);
 
     ui->spinBoxPHASweeps->setRange(1, maxSweepCount);
-    ui->spinBoxPHASweeps->setValue(settings.value(QLatin1String(sweepCountKey), defaultSweepCount).toInt());
+    ui->spinBoxPHASweeps->setValue(OstrelSettings::phaSweepCount.read());
     phaSweepCount = ui->spinBoxPHASweeps->value();
 
     connect(ui->pushButtonPHAControlStart, &QPushButton::clicked, this, &OstrelProbeSetup::onStartStopPha);
@@ -65,10 +59,10 @@ void OstrelProbeSetup::initPhaPanel()
     connect(ui->spinBoxPHASweeps, qOverload<int>(&QSpinBox::valueChanged), this, &OstrelProbeSetup::onSweepsChanged);
 }
 
-void OstrelProbeSetup::savePhaPreferences(QSettings& settings) const
+void OstrelProbeSetup::savePhaPreferences() const
 {
-    settings.setValue(QLatin1String(channelCountKey), phaChannelCount);
-    settings.setValue(QLatin1String(sweepCountKey), phaSweepCount);
+    OstrelSettings::phaChannelCount.write(phaChannelCount);
+    OstrelSettings::phaSweepCount.write(phaSweepCount);
 }
 
 void OstrelProbeSetup::onPhaToggled(bool checked)

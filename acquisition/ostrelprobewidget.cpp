@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QSettings>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>

@@ -1,10 +1,21 @@
 #include "ostrelstartup.h"
 
 #include "applicationsetup.h"
+#include "ostrelsettings.h"
 #include "savingdirs.h"
 
 #include <QDir>
-#include <QSettings>
+
+namespace {
+
+template <typename T>
+void storeDefaultWhenMissing(const SettingsKey<T>& key)
+{
+    if (!key.isStored())
+        key.write(key.defaultValue);
+}
+
+} // namespace
 
 namespace OstrelStartup {
 
@@ -15,12 +26,8 @@ void prepareApplication()
     if (!setDefaultSavingDirs(baseSavingFolder()))
         setDefaultSavingDirs(defaultSavingFolder());
 
-    QSettings settings;
-
-    if (!settings.contains(QStringLiteral("activateLogFile")))
-        settings.setValue(QStringLiteral("activateLogFile"), false);
-    if (!settings.contains(QStringLiteral("logFilename")))
-        settings.setValue(QStringLiteral("logFilename"), QStringLiteral("log_checks.txt"));
+    storeDefaultWhenMissing(OstrelSettings::checkLogOn);
+    storeDefaultWhenMissing(OstrelSettings::checkLogFileName);
 }
 
 } // namespace OstrelStartup

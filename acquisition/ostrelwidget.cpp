@@ -5,6 +5,7 @@
 #include "messagebox.h"
 #include "ostrelmcssetup.h"
 #include "ostrelprobewidget.h"
+#include "ostrelsettings.h"
 #include "ostrelspectrumplotwidget.h"
 #include "portletters.h"
 #include "spectrafilenames.h"
@@ -13,7 +14,6 @@
 #include <QColor>
 #include <QGridLayout>
 #include <QList>
-#include <QSettings>
 #include <QStringList>
 #include <QThread>
 
@@ -24,16 +24,6 @@ namespace {
 
 constexpr std::uint32_t slaveModeBit = 0x8;
 constexpr int columnsPerRow = 3;
-
-QString colorsBackKey(int unitIndex)
-{
-    return QStringLiteral("preferences/varnok/colorsBack") + QString::number(unitIndex);
-}
-
-QString colorsDataKey(int unitIndex)
-{
-    return QStringLiteral("preferences/varnok/colorsData") + QString::number(unitIndex);
-}
 
 OstrelWidget::PowerSettleWait& powerSettleWait()
 {
@@ -109,16 +99,14 @@ void OstrelWidget::loadColors()
 {
     if (unitIndex < 0)
         return;
-    const QSettings settings;
-    const auto apply = [this, &settings](const QString& key, void (OstrelSpectrumPlotWidget::*setColor)(const QColor&)) {
-        if (!settings.contains(key))
-            return;
-        const QList<QColor> colors = settings.value(key).value<QList<QColor>>();
+    const auto apply = [this](const NumberedSettingsKey<QList<QColor>>& key,
+                              void (OstrelSpectrumPlotWidget::*setColor)(const QColor&)) {
+        const QList<QColor> colors = key.read(unitIndex);
         for (int port = 0; port < colors.size() && port < static_cast<int>(probes.size()); ++port)
             (probes[port]->spectrumPlot->*setColor)(colors[port]);
     };
-    apply(colorsBackKey(unitIndex), &OstrelSpectrumPlotWidget::setBackgroundColor);
-    apply(colorsDataKey(unitIndex), &OstrelSpectrumPlotWidget::setDataColor);
+    apply(OstrelSettings::unitBackColors, &OstrelSpectrumPlotWidget::setBackgroundColor);
+    apply(OstrelSettings::unitDataColors, &OstrelSpectrumPlotWidget::setDataColor);
 }
 
 void OstrelWidget::saveColors() const
@@ -129,9 +117,8 @@ void OstrelWidget::saveColors() const
         backgrounds << probe->spectrumPlot->backgroundColor;
         data << probe->spectrumPlot->dataColor;
     }
-    QSettings settings;
-    settings.setValue(colorsBackKey(unitIndex), QVariant::fromValue(backgrounds));
-    settings.setValue(colorsDataKey(unitIndex), QVariant::fromValue(data));
+    OstrelSettings::unitBackColors.write(unitIndex, backgrounds);
+    OstrelSettings::unitDataColors.write(unitIndex, data);
 }
 
 QString OstrelWidget::title() const

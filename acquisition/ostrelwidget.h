@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checklog.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <functional>
 #include <vector>
 
-class CheckLog;
 class OstrelProbeWidget;
 
 // One acquisition unit, shown as one tab of the main window: its device
@@ -70,8 +71,8 @@ public:
     };
     // Moves up to 512 of this unit's finished MCS steps and then (unless
     // that many were waiting) the step in progress into the plots, tracing
-    // every read in the check log when it is on. Never shows a box: a failed
-    // read ends the call.
+    // every read in the check log when it was on as the unit widget was
+    // made. Never shows a box: a failed read ends the call.
     ReadOut updateAll();
     // The same until the unit holds no finished step, then the step in
     // progress: what a save that ends a run or a file must hold. A unit
@@ -151,6 +152,8 @@ private:
     void saveColors() const;
 
     QString name;
+    // Whether and where the read-outs log, read once: they run on every tick.
+    const CheckLog::Settings checkLog = CheckLog::Settings::stored();
     // The dropped steps the last record with data reported.
     std::uint32_t droppedStepsSeen = 0;
 };

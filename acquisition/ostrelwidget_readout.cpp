@@ -33,7 +33,7 @@ OstrelWidget::ReadOut OstrelWidget::readOutEverything()
 
 OstrelWidget::ReadOut OstrelWidget::readOut(int maxRecords)
 {
-    CheckLog log;
+    CheckLog log(checkLog);
     const QString unit = QStringLiteral("VARNOK %1 (SN %2)").arg(unitIndex).arg(serialNumber);
     log.line(QStringLiteral("VARNOK updateAll() starts for ") + unit);
     McsRecord record{};

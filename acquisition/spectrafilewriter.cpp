@@ -1,6 +1,7 @@
 #include "spectrafilewriter.h"
 
 #include "filenames.h"
+#include "ostrelsettings.h"
 #include "ostrelwidget.h"
 #include "savingdirs.h"
 #include "spectrafilenames.h"
@@ -9,22 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
-
-namespace {
-
-const char* const currentFileKey = "data/spectrum/currentFilename";
-const char* const currentUnitsKey = "data/spectrum/currentVARNOK";
-
-QString storedCurrentFile()
-{
-    return QSettings().value(QLatin1String(currentFileKey)).toString();
-}
-
-} // namespace
 
 SpectraFileWriter::SpectraFileWriter(const QList<OstrelWidget*>& units) : units(units) {}
 
@@ -51,22 +39,20 @@ QString SpectraFileWriter::newSpectrumFileName()
     const auto withExtension = [](const QString& path) { return spectraFileName(path + QStringLiteral(".vetra")); };
 
     // A second new file within the same second takes a number after the time.
-    const QString current = storedCurrentFile();
+    const QString current = OstrelSettings::currentSpectraFile.read();
     QString path = withExtension(base);
     for (int number = 2; path == current || QFileInfo::exists(path); ++number)
         path = withExtension(base + QLatin1Char('-') + QString::number(number));
 
-    QSettings settings;
-    settings.setValue(QLatin1String(currentFileKey), path);
-    settings.setValue(QLatin1String(currentUnitsKey), unitText);
+    OstrelSettings::currentSpectraFile.write(path);
+    OstrelSettings::currentSpectraUnits.write(unitText);
     return path;
 }
 
 bool SpectraFileWriter::currentFileMatchesUnits() const
 {
-    const QSettings settings;
-    const QString path = settings.value(QLatin1String(currentFileKey)).toString();
-    const QString storedUnits = settings.value(QLatin1String(currentUnitsKey)).toString();
+    const QString path = OstrelSettings::currentSpectraFile.read();
+    const QString storedUnits = OstrelSettings::currentSpectraUnits.read();
     const QString nameField = QFileInfo(path).fileName().split(QLatin1Char('_'), Qt::KeepEmptyParts).value(1);
     return nameField == storedUnits && storedUnits == unitString();
 }
@@ -109,7 +95,7 @@ SpectraSaveResult SpectraFileWriter::save(const QString& fileName)
     SpectraSaveResult result;
     if (units.isEmpty())
         return result;
-    QString path = fileName.isEmpty() ? storedCurrentFile() : fileName;
+    QString path = fileName.isEmpty() ? OstrelSettings::currentSpectraFile.read() : fileName;
     const bool newFile = !continueSpectraFile(path, &result);
     if (newFile) {
         path = newSpectrumFileName();

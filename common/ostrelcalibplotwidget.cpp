@@ -1,6 +1,7 @@
 #include "ostrelcalibplotwidget.h"
 
 #include "ctrazor.h"
+#include "sharedsettings.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -8,7 +9,6 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +22,6 @@ constexpr int pointsCurve = 0;
 constexpr int lineCurve = 1;
 // A right-click offers a marker that lies at most this many pixels away.
 constexpr double pickDistance = 9.0;
-
-const QString fontSizeKey = QStringLiteral("preferences/calibrationplot/fontsize");
-const QString framedKey = QStringLiteral("preferences/calibrationplot/framedplot");
-const QString backColorKey = QStringLiteral("preferences/calibrationplot/backcolor");
-
-QColor storedBackgroundColor()
-{
-    return QSettings().value(backColorKey, QColor(Qt::white)).value<QColor>();
-}
 
 // The two ends of the drawn line. It covers the points' counts with a margin
 // of a fifth of their span on either side; the range starts from
@@ -99,10 +90,9 @@ void OstrelCalibPlotWidget::initTrazor()
     engine->setMarkerAttribute(CTrazor::mtNone, Qt::red, 1, lineCurve, graph);
     engine->setLineAttribute(CTrazor::ltSmoothLine, Qt::red, 1, lineCurve, graph);
 
-    const QSettings settings;
-    engine->setFontSize(settings.value(fontSizeKey, 10).toInt(), graph);
-    engine->setFrame(settings.value(framedKey, false).toBool(), graph);
-    const QColor background = storedBackgroundColor();
+    engine->setFontSize(SharedSettings::calibrationPlotFontSize.read(), graph);
+    engine->setFrame(SharedSettings::calibrationPlotFramed.read(), graph);
+    const QColor background = SharedSettings::calibrationPlotBackColor.read();
     engine->setBackground(background, background, graph);
 }
 
@@ -181,10 +171,10 @@ void OstrelCalibPlotWidget::onRemoveDataPoint()
 
 void OstrelCalibPlotWidget::onSelectBackgroundColor()
 {
-    const QColor colour = QColorDialog::getColor(storedBackgroundColor(), this, QString());
+    const QColor colour = QColorDialog::getColor(SharedSettings::calibrationPlotBackColor.read(), this, QString());
     if (!colour.isValid())
         return;
     engine->setBackground(colour, colour, graph);
-    QSettings().setValue(backColorKey, colour);
+    SharedSettings::calibrationPlotBackColor.write(colour);
     update();
 }

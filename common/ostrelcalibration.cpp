@@ -2,6 +2,7 @@
 
 #include "calibrationfit.h"
 #include "ostrelcalibplotwidget.h"
+#include "sharedsettings.h"
 #include "ui_ostrelcalibration.h"
 
 #include <QCloseEvent>
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSettings>
 #include <QTableWidgetItem>
 
 #include <cmath>
@@ -20,8 +20,6 @@ constexpr int countsColumn = 0;
 constexpr int valueColumn = 1;
 constexpr int diffColumn = 2;
 constexpr int maxRows = 12;
-
-const QString geometryKey = QStringLiteral("preferences/calibration/geometry");
 
 bool isBlank(const QTableWidgetItem* item)
 {
@@ -364,12 +362,11 @@ void OstrelCalibration::closeEvent(QCloseEvent* event)
 
 void OstrelCalibration::readSettings()
 {
-    const QSettings settings;
-    if (settings.contains(geometryKey))
-        restoreGeometry(settings.value(geometryKey).toByteArray());
+    if (SharedSettings::calibrationGeometry.isStored())
+        restoreGeometry(SharedSettings::calibrationGeometry.read());
 }
 
 void OstrelCalibration::writeSettings()
 {
-    QSettings().setValue(geometryKey, saveGeometry());
+    SharedSettings::calibrationGeometry.write(saveGeometry());
 }

@@ -3,6 +3,7 @@
 #include "ctrazor.h"
 #include "messagebox.h"
 #include "saveplotfiledialog.h"
+#include "sharedsettings.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -11,14 +12,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
-#include <QSettings>
 #include <QWidget>
-
-namespace {
-
-const QString kImageFormatKey = QStringLiteral("imageexport/fileformat");
-
-} // namespace
 
 QString savingFailureText(const QString& what, const QString& path)
 {
@@ -45,8 +39,7 @@ QString PlotImageExport::defaultSuffixForFilter(const QString& filter)
 void PlotImageExport::run(QWidget* plot, CTrazor& engine, const QString& folder, const QString& stem)
 {
     const QStringList filters = imageFilters();
-    QSettings settings;
-    const QString rememberedFilter = settings.value(kImageFormatKey, filters.first()).toString();
+    const QString rememberedFilter = SharedSettings::imageExportFormat.readOr(filters.first());
 
     SavePlotFileDialog dialog(plot);
     dialog.setWindowTitle(tr("Save spectrum plot as an image"));
@@ -69,7 +62,7 @@ void PlotImageExport::run(QWidget* plot, CTrazor& engine, const QString& folder,
         return;
 
     writeImage(plot, engine, dialog.imageSize(), dialog.selectedFiles().value(0));
-    settings.setValue(kImageFormatKey, dialog.selectedNameFilter());
+    SharedSettings::imageExportFormat.write(dialog.selectedNameFilter());
 }
 
 bool PlotImageExport::writeImage(QWidget* parent, CTrazor& engine, const QSize& size, const QString& path)

@@ -1,14 +1,9 @@
 #include "savingdirs.h"
 
+#include "sharedsettings.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
-
-namespace {
-
-const QString kBaseFolderKey = QStringLiteral("default_saving_dirs");
-
-} // namespace
 
 bool setDefaultSavingDirs(const QString& baseFolder)
 {
@@ -16,14 +11,21 @@ bool setDefaultSavingDirs(const QString& baseFolder)
     if (!base.exists() && !QDir().mkdir(baseFolder))
         return false;
 
-    QSettings settings;
-    settings.setValue(kBaseFolderKey, baseFolder);
+    SharedSettings::savingFolder.write(baseFolder);
 
+    const struct {
+        const char* name;
+        const SettingsKey<QString>& key;
+    } subFolders[] = {
+        {"Devices", SharedSettings::devicesSavingFolder},
+        {"Spectra", SharedSettings::spectraSavingFolder},
+    };
     bool allExist = true;
-    for (const QString& name : {QStringLiteral("Devices"), QStringLiteral("Spectra")}) {
+    for (const auto& sub : subFolders) {
+        const QString name = QLatin1String(sub.name);
         const QString path = QDir::cleanPath(base.absoluteFilePath(name));
         if (QFileInfo(path).isDir() || base.mkdir(name))
-            settings.setValue(kBaseFolderKey + QLatin1Char('/') + name, path);
+            sub.key.write(path);
         else
             allExist = false;
     }
@@ -37,20 +39,20 @@ QString defaultSavingFolder()
 
 QString baseSavingFolder()
 {
-    return QSettings().value(kBaseFolderKey, defaultSavingFolder()).toString();
+    return SharedSettings::savingFolder.readOr(defaultSavingFolder());
 }
 
 void setBaseSavingFolder(const QString& folder)
 {
-    QSettings().setValue(kBaseFolderKey, folder);
+    SharedSettings::savingFolder.write(folder);
 }
 
 QString devicesSavingFolder()
 {
-    return QSettings().value(kBaseFolderKey + QStringLiteral("/Devices"), defaultSavingFolder()).toString();
+    return SharedSettings::devicesSavingFolder.readOr(defaultSavingFolder());
 }
 
 QString spectraSavingFolder()
 {
-    return QSettings().value(kBaseFolderKey + QStringLiteral("/Spectra"), defaultSavingFolder()).toString();
+    return SharedSettings::spectraSavingFolder.readOr(defaultSavingFolder());
 }

@@ -1,13 +1,14 @@
 // Mouse, wheel, keys and context menu of the discriminator-scan plot.
 #include "ostrelprobesetupphaplotwidget.h"
 
+#include "ostrelsettings.h"
+
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -220,8 +221,7 @@ void OstrelProbeSetupPHAPlotWidget::startRoiSelection(const QMouseEvent* event)
     if (!tracerFollows)
         setTracerFollows(true);
     dragStartX = dragLastX = x0;
-    const QColor colour =
-        QSettings().value(preferenceKey(QStringLiteral("ROIselectionColor")), QColor(Qt::green)).value<QColor>();
+    const QColor colour = OstrelSettings::phaPlotSelectionColor.read();
     if (engine.isCurve(kSelectionCurve, 0))
         engine.removeCurve(kSelectionCurve, 0);
     engine.addLinkedCurveData(x0, kSelectionCurve, kDataCurve, 0);
@@ -441,22 +441,22 @@ void OstrelProbeSetupPHAPlotWidget::onScaleTypeToggled(int type)
     setScaleType(type);
 }
 
-QColor OstrelProbeSetupPHAPlotWidget::askColour(const QString& preference)
+QColor OstrelProbeSetupPHAPlotWidget::askColour(const SettingsKey<QColor>& preference)
 {
-    const QColor start = QSettings().value(preferenceKey(preference), QColor(Qt::white)).value<QColor>();
+    const QColor start = preference.readOr(OstrelSettings::phaPlotColourDialogStart);
     return QColorDialog::getColor(start, this, QString(), QColorDialog::ColorDialogOptions());
 }
 
 void OstrelProbeSetupPHAPlotWidget::onSelectDataColor()
 {
-    const QColor colour = askColour(QStringLiteral("plotdatacolor"));
+    const QColor colour = askColour(OstrelSettings::phaPlotDataColor);
     if (colour.isValid())
         setDataColor(colour);
 }
 
 void OstrelProbeSetupPHAPlotWidget::onSelectBackgroundColor()
 {
-    const QColor colour = askColour(QStringLiteral("plotbackcolor"));
+    const QColor colour = askColour(OstrelSettings::phaPlotBackColor);
     if (colour.isValid())
         setBackgroundColor(colour);
 }

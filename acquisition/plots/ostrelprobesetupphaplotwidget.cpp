@@ -1,5 +1,6 @@
 #include "ostrelprobesetupphaplotwidget.h"
 
+#include "ostrelsettings.h"
 #include "plotexports.h"
 #include "plotyrange.h"
 #include "reportstyle.h"
@@ -8,21 +9,9 @@
 #include <QColor>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-const QString kPreferenceGroup = QStringLiteral("preferences/probesetup/phaplot");
-
-QColor colourSetting(const QSettings& settings, const QString& key, Qt::GlobalColor fallback)
-{
-    return settings.value(key, QColor(fallback)).value<QColor>();
-}
-
-} // namespace
 
 OstrelProbeSetupPHAPlotWidget::OstrelProbeSetupPHAPlotWidget(QWidget* parent) : QWidget(parent)
 {
@@ -32,33 +21,23 @@ OstrelProbeSetupPHAPlotWidget::OstrelProbeSetupPHAPlotWidget(QWidget* parent) : 
 
 OstrelProbeSetupPHAPlotWidget::~OstrelProbeSetupPHAPlotWidget() = default;
 
-QString OstrelProbeSetupPHAPlotWidget::preferenceKey(const QString& name)
-{
-    return kPreferenceGroup + QLatin1Char('/') + name;
-}
-
 void OstrelProbeSetupPHAPlotWidget::initPlot()
 {
-    QSettings settings;
-    settings.beginGroup(kPreferenceGroup);
-
     // The axis titles are shown untranslated.
     engine.setXAxisTitle(QStringLiteral("Discriminator level (%)"), 0);
     engine.setXAxisFixPrecsion(1, 0);
     engine.setYAxisTitle(QStringLiteral("Counts"), 0);
     engine.setYAxisFixPrecsion(0, 0);
     engine.clearCurve(0, 0);
-    engine.setFrame(settings.value(QStringLiteral("framedplot"), false).toBool(), 0);
-    engine.setFontSize(settings.value(QStringLiteral("fontsize"), 8).toInt(), 0);
+    engine.setFrame(OstrelSettings::phaPlotFramed.read(), 0);
+    engine.setFontSize(OstrelSettings::phaPlotFontSize.read(), 0);
     engine.setScale(0, 100, 0, 100, 0);
 
-    engine.setMarkerAttribute(settings.value(QStringLiteral("markers/type"), 0).toInt(),
-                              colourSetting(settings, QStringLiteral("markers/color"), Qt::black),
-                              settings.value(QStringLiteral("markers/size"), 3).toInt(), kDataCurve, 0);
-    engine.setLineAttribute(settings.value(QStringLiteral("line/type"), 4).toInt(),
-                            colourSetting(settings, QStringLiteral("plotdatacolor"), Qt::black),
-                            settings.value(QStringLiteral("line/size"), 1).toInt(), kDataCurve, 0);
-    const QColor back = colourSetting(settings, QStringLiteral("plotbackcolor"), Qt::white);
+    engine.setMarkerAttribute(OstrelSettings::phaPlotMarkerType.read(), OstrelSettings::phaPlotMarkerColor.read(),
+                              OstrelSettings::phaPlotMarkerSize.read(), kDataCurve, 0);
+    engine.setLineAttribute(OstrelSettings::phaPlotLineType.read(), OstrelSettings::phaPlotDataColor.read(),
+                            OstrelSettings::phaPlotLineSize.read(), kDataCurve, 0);
+    const QColor back = OstrelSettings::phaPlotBackColor.read();
     engine.setBackground(back, back, 0);
     engine.setXGrids(true, 0);
     engine.setYGrids(true, 0);
@@ -66,19 +45,17 @@ void OstrelProbeSetupPHAPlotWidget::initPlot()
     engine.setMarkerAttribute(CTrazor::mtCircle, Qt::blue, 6, 0, 0);
     engine.setLineAttribute(CTrazor::ltDashLine, Qt::blue, 1, 0, 0);
 
-    scaleType = settings.value(QStringLiteral("scaleType"), 0).toInt();
+    scaleType = OstrelSettings::phaPlotScaleType.read();
     engine.setYScaleType(scaleType, 0);
 
     engine.enableTracer(true, CTrazor::mtVerticalLine, CTrazor::mlValues, kDataCurve, 0, 0);
-    engine.setTracerColour(contrastTextColor(colourSetting(settings, QStringLiteral("line/color"), Qt::black)), 0, 0);
+    engine.setTracerColour(contrastTextColor(OstrelSettings::phaPlotLineColor.read()), 0, 0);
 
-    engine.setLineAttribute(CTrazor::ltLine, colourSetting(settings, QStringLiteral("ROIColor"), Qt::red), 1,
-                            kWindowCurve, 0);
+    engine.setLineAttribute(CTrazor::ltLine, OstrelSettings::phaPlotWindowColor.read(), 1, kWindowCurve, 0);
     engine.setMarkerAttribute(CTrazor::mtNone, Qt::blue, 1, kWindowCurve, 0);
 
     engine.setROIMarkerCurve(kSelectionCurve, 0);
-    engine.setLineAttribute(CTrazor::ltFilled, colourSetting(settings, QStringLiteral("ROIselectionColor"), Qt::green),
-                            1, kSelectionCurve, 0);
+    engine.setLineAttribute(CTrazor::ltFilled, OstrelSettings::phaPlotSelectionColor.read(), 1, kSelectionCurve, 0);
     engine.setMarkerAttribute(CTrazor::mtNone, Qt::blue, 1, kSelectionCurve, 0);
 }
 
@@ -195,7 +172,7 @@ void OstrelProbeSetupPHAPlotWidget::resetZoom()
 
 void OstrelProbeSetupPHAPlotWidget::setScaleType(int type)
 {
-    QSettings().setValue(preferenceKey(QStringLiteral("scaleType")), type);
+    OstrelSettings::phaPlotScaleType.write(type);
     engine.setYScaleType(type, 0);
     scaleType = type;
     autoScaleYIfAuto();
@@ -209,16 +186,14 @@ void OstrelProbeSetupPHAPlotWidget::setBackgroundColor(const QColor& colour)
     engine.setBackground(colour, colour, 0);
     engine.setTracerColour(colour, 0, 0);
     engine.setLabelColor(colour, 0.0, 0, 0);
-    QSettings().setValue(preferenceKey(QStringLiteral("plotbackcolor")), colour);
+    OstrelSettings::phaPlotBackColor.write(colour);
     update();
 }
 
 void OstrelProbeSetupPHAPlotWidget::setDataColor(const QColor& colour)
 {
-    QSettings settings;
-    const int width = settings.value(preferenceKey(QStringLiteral("line/size")), 1).toInt();
-    engine.setLineAttribute(CTrazor::ltLine, colour, width, kDataCurve, 0);
-    settings.setValue(preferenceKey(QStringLiteral("plotdatacolor")), colour);
+    engine.setLineAttribute(CTrazor::ltLine, colour, OstrelSettings::phaPlotLineSize.read(), kDataCurve, 0);
+    OstrelSettings::phaPlotDataColor.write(colour);
     update();
 }
 

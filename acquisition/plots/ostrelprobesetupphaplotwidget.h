@@ -12,6 +12,8 @@
 class QColor;
 class QMenu;
 class QMouseEvent;
+template <typename T>
+struct SettingsKey;
 
 // The plot of the probe setup dialog's pseudo pulse-height scan: the counts
 // of the N scan steps over the discriminator level in percent (step i at
@@ -97,9 +99,6 @@ private:
     static constexpr int kWindowCurve = 2;
     static constexpr int kSelectionCurve = 20;
 
-    // The full settings key of one of the plot's preferences.
-    static QString preferenceKey(const QString& name);
-
     void initPlot();
     void autoScaleYIfAuto();
 
@@ -136,7 +135,7 @@ private:
     void onSelectDataColor();
     void onSelectBackgroundColor();
     // The colour dialog, starting from the stored colour (white when none).
-    QColor askColour(const QString& preference);
+    QColor askColour(const SettingsKey<QColor>& preference);
 
     CTrazor engine;
     int numberOfSteps = 256;

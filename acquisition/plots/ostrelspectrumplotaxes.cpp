@@ -7,21 +7,13 @@
 #include "ostrelspectrumplotwidget.h"
 
 #include "ctrazor.h"
+#include "ostrelsettings.h"
 #include "plotyrange.h"
 #include "timeunits.h"
-
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-namespace {
-
-const char* const xScaleKey = "preferences/spectrumplot/xScale";
-const char* const scaleTypeKey = "preferences/spectrumplot/scaleType";
-
-} // namespace
 
 void OstrelSpectrumPlotWidget::applyXAxisLook(int mode)
 {
@@ -131,7 +123,7 @@ void OstrelSpectrumPlotWidget::setFixedYMax(bool on, double value)
 void OstrelSpectrumPlotWidget::setXUnits(int mode)
 {
     bringCurveUpToDate();
-    QSettings().setValue(QLatin1String(xScaleKey), mode);
+    OstrelSettings::plotXScale.write(mode);
     CTrazor& engine = *trazorEngine;
     double x0 = engine.xScaleMin();
     double x1 = engine.xScaleMax();
@@ -185,7 +177,7 @@ void OstrelSpectrumPlotWidget::setYMode(int mode)
 void OstrelSpectrumPlotWidget::setScaleType(int type)
 {
     bringCurveUpToDate();
-    QSettings().setValue(QLatin1String(scaleTypeKey), type);
+    OstrelSettings::plotScaleType.write(type);
     trazorEngine->setYScaleType(type);
     scaleType = type;
     autoscaleY(false);

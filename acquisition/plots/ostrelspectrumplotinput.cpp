@@ -7,6 +7,7 @@
 #include "ostrelspectrumplotwidget.h"
 
 #include "ctrazor.h"
+#include "ostrelsettings.h"
 #include "zoomrectangle.h"
 
 #include <QGuiApplication>
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QSettings>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -289,10 +289,7 @@ void OstrelSpectrumPlotWidget::startRoiSelection(const MouseInput& input)
     record.start = x0;
     record.end = x0;
     rois.push_back(record);
-    const QColor colour = QSettings()
-                              .value(QStringLiteral("preferences/spectrumplot/cursors/ROIselectionColor"),
-                                     QColor(255, 0, 255))
-                              .value<QColor>();
+    const QColor colour = OstrelSettings::roiSelectionColor.read();
     if (engine.isCurve(selectionCurve))
         engine.removeCurve(selectionCurve);
     engine.addLinkedCurveData(x0, selectionCurve, spectrumCurve);

@@ -4,6 +4,7 @@
 #include "ostrelspectrumplotwidget.h"
 
 #include "ctrazor.h"
+#include "ostrelsettings.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QSettings>
 #include <QSpinBox>
 #include <QWidgetAction>
 
@@ -157,7 +157,7 @@ void OstrelSpectrumPlotWidget::shortViewDialog(bool& on)
     delete dialog;
     if (accepted) {
         setShortView(true, chosen);
-        QSettings().setValue(QStringLiteral("preferences/spectrumplot/shortViewNumChannels"), chosen);
+        OstrelSettings::shortViewChannels.write(chosen);
     } else {
         on = false;
     }

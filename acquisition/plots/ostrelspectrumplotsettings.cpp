@@ -4,22 +4,13 @@
 #include "ostrelspectrumplotwidget.h"
 
 #include "ctrazor.h"
+#include "ostrelsettings.h"
 #include "qballoontip.h"
 #include "timeunits.h"
 
-#include <QSettings>
-
 namespace {
 
-const QColor white(255, 255, 255);
-const QColor black(0, 0, 0);
-const QColor red(255, 0, 0);
 constexpr int tracerLabelValues = CTrazor::mlValues;
-
-int lineWidthSetting()
-{
-    return QSettings().value(QStringLiteral("preferences/spectrumplot/spectrum/line/size"), 1).toInt();
-}
 
 // The cursor type a stored type stands for, and the tracer's marker.
 struct CursorLook {
@@ -59,7 +50,7 @@ void markOpaqueWhenBackgroundIs(QWidget& plot, const CTrazor& engine)
 void OstrelSpectrumPlotWidget::setDataColor(const QColor& colour)
 {
     dataColor = colour;
-    trazorEngine->setLineAttribute(CTrazor::ltLine, colour, lineWidthSetting(), spectrumCurve);
+    trazorEngine->setLineAttribute(CTrazor::ltLine, colour, OstrelSettings::spectrumLineSize.read(), spectrumCurve);
     requestRepaint();
 }
 
@@ -75,54 +66,39 @@ void OstrelSpectrumPlotWidget::setBackgroundColor(const QColor& colour)
 
 void OstrelSpectrumPlotWidget::readScaleSettings()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("preferences/spectrumplot"));
     // The time unit is not kept: every plot starts in seconds.
     timeUnit = TimeUnits::seconds;
     // Axis modes other than 0 and 1 are kept, and leave that axis as it is.
-    xMode = settings.value(QStringLiteral("xScale"), 0).toInt();
+    xMode = OstrelSettings::plotXScale.read();
     applyXAxisLook(xMode);
     if (xMode == 0 || xMode == 1)
         trazorEngine->setXAxisDataFactor(1.0);
-    yMode = settings.value(QStringLiteral("yScale"), 0).toInt();
+    yMode = OstrelSettings::plotYScale.read();
     applyYAxisLook(yMode);
-    settings.endGroup();
     applySettings();
 }
 
 void OstrelSpectrumPlotWidget::applySettings()
 {
     CTrazor& engine = *trazorEngine;
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("preferences/spectrumplot"));
-    engine.setFontSize(settings.value(QStringLiteral("fontsize"), 10).toInt());
-    engine.setFrame(settings.value(QStringLiteral("framedplot"), false).toBool());
-    const bool grids = settings.value(QStringLiteral("grids"), false).toBool();
+    engine.setFontSize(OstrelSettings::plotFontSize.read());
+    engine.setFrame(OstrelSettings::plotFramed.read());
+    const bool grids = OstrelSettings::plotGrids.read();
     engine.setXGrids(grids);
     engine.setYGrids(grids);
-    engine.setBackground(settings.value(QStringLiteral("backcolor1"), white).value<QColor>(),
-                         settings.value(QStringLiteral("backcolor2"), white).value<QColor>());
+    engine.setBackground(OstrelSettings::plotBackColorTop.read(), OstrelSettings::plotBackColorBottom.read());
     markOpaqueWhenBackgroundIs(*this, engine);
-    scaleType = settings.value(QStringLiteral("scaleType"), 0).toInt();
+    scaleType = OstrelSettings::plotScaleType.read();
     engine.setYScaleType(scaleType);
-    settings.endGroup();
 
-    settings.beginGroup(QStringLiteral("preferences/spectrumplot/cursors"));
-    const int storedCursorType = settings.value(QStringLiteral("type"), 0).toInt();
-    roiSelectionMode = settings.value(QStringLiteral("ROIselectionMode"), 0).toInt();
-    zoomMode = settings.value(QStringLiteral("zoomMode"), 0).toInt();
-    settings.endGroup();
-    applyCursorSettings(storedCursorType);
+    roiSelectionMode = OstrelSettings::roiSelectionMode.read();
+    zoomMode = OstrelSettings::zoomMode.read();
+    applyCursorSettings(OstrelSettings::cursorType.read());
 
-    settings.beginGroup(QStringLiteral("preferences/spectrumplot/spectrum"));
-    const int markerType = settings.value(QStringLiteral("markers/type"), 0).toInt();
-    const int markerSize = settings.value(QStringLiteral("markers/size"), 1).toInt();
-    const QColor markerColour = settings.value(QStringLiteral("markers/color"), black).value<QColor>();
-    const int lineWidth = settings.value(QStringLiteral("line/size"), 1).toInt();
-    const QColor lineColour = settings.value(QStringLiteral("line/color"), black).value<QColor>();
-    settings.endGroup();
-    engine.setMarkerAttribute(markerType, markerColour, markerSize, spectrumCurve);
-    engine.setLineAttribute(CTrazor::ltLine, lineColour, lineWidth, spectrumCurve);
+    engine.setMarkerAttribute(OstrelSettings::spectrumMarkerType.read(), OstrelSettings::spectrumMarkerColor.read(),
+                              OstrelSettings::spectrumMarkerSize.read(), spectrumCurve);
+    engine.setLineAttribute(CTrazor::ltLine, OstrelSettings::spectrumLineColor.read(),
+                            OstrelSettings::spectrumLineSize.read(), spectrumCurve);
 
     balloon->applyColorsFromSettings();
 }
@@ -132,12 +108,9 @@ void OstrelSpectrumPlotWidget::applyCursorSettings(int type)
     CTrazor& engine = *trazorEngine;
     cursorFollowsMouse = true;
     cursorType = type;
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("preferences/spectrumplot/cursors"));
-    const QColor colour = settings.value(QStringLiteral("color"), red).value<QColor>();
+    const QColor colour = OstrelSettings::cursorColor.read();
     engine.setROIMarkerCurve(selectionCurve);
-    const double angle = settings.value(QStringLiteral("angle"), 0.0).toDouble();
-    settings.endGroup();
+    const double angle = OstrelSettings::cursorAngle.read();
     tracers[0] = true;
     const CursorLook look = cursorLookOf(type);
     cursorType = look.cursorType;

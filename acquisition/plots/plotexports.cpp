@@ -2,18 +2,18 @@
 
 #include "ctrazor.h"
 #include "messagebox.h"
+#include "ostrelsettings.h"
 #include "savingdirs.h"
 #include "xmlfile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QLocale>
-#include <QSettings>
 #include <QWidget>
 
 QString plotExportFolder()
 {
-    return QSettings().value(QStringLiteral("default_saving_dirs/root"), defaultSavingFolder()).toString();
+    return OstrelSettings::plotExportFolder.readOr(defaultSavingFolder());
 }
 
 // ------------------------------------------------------------- text export

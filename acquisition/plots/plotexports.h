@@ -8,8 +8,8 @@
 class CTrazor;
 class QWidget;
 
-// The folder the exports of the acquisition plots propose:
-// "default_saving_dirs/root", by default the program's saving folder.
+// The folder the exports of the acquisition plots propose: the stored
+// SharedSettings::plotExportFolder, by default the program's saving folder.
 QString plotExportFolder();
 
 // Exports the data curve of the discriminator-scan plot as the pulse-height

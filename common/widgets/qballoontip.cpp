@@ -1,5 +1,9 @@
 #include "qballoontip.h"
 
+// The balloon's keys are the shared settings module's: a header of the
+// library above this one, which needs nothing but Qt.
+#include "../sharedsettings.h"
+
 #include <QBitmap>
 #include <QEvent>
 #include <QGridLayout>
@@ -9,7 +13,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimerEvent>
@@ -23,14 +26,6 @@ constexpr int kArrowOffset = 18;
 constexpr int kArrowWidth = 18;
 constexpr int kScreenMargin = 2;
 constexpr int kCloseButtonSize = 15;
-
-// The colour keys within the balloon's settings group, with their defaults.
-const char* const kTextColorKey = "colorBalloonText";
-const char* const kBackColorKey = "colorBalloonBack";
-const char* const kTransparencyKey = "colorBalloonTransparency";
-const QColor kDefaultTextColor(0, 0, 0);
-const QColor kDefaultBackColor(100, 149, 237);
-constexpr int kDefaultTransparency = 20;
 
 QRect availableGeometryAt(const QPoint& globalPos)
 {
@@ -47,10 +42,14 @@ QBalloonTip::QBalloonTip(QWidget* parent, SettingsGroup settings) : QWidget(pare
     createChildWidgets();
 }
 
+const SharedSettings::BalloonColourKeys& QBalloonTip::colourKeys() const
+{
+    return group == AcquisitionSettings ? SharedSettings::acquisitionBalloon : SharedSettings::analysisBalloon;
+}
+
 QString QBalloonTip::settingsGroup() const
 {
-    return group == AcquisitionSettings ? QStringLiteral("preferences/model/peak")
-                                        : QStringLiteral("preferences/spectrumplot/roi");
+    return colourKeys().group();
 }
 
 void QBalloonTip::createChildWidgets()
@@ -83,36 +82,31 @@ void QBalloonTip::createChildWidgets()
     applyColorsFromSettings();
 }
 
-QString QBalloonTip::keyInGroup(const char* name) const
-{
-    return settingsGroup() + QLatin1Char('/') + QLatin1String(name);
-}
-
 QColor QBalloonTip::storedTextColor() const
 {
-    return QSettings().value(keyInGroup(kTextColorKey), kDefaultTextColor).value<QColor>();
+    return colourKeys().text.read();
 }
 
 QColor QBalloonTip::storedBackColor() const
 {
-    return QSettings().value(keyInGroup(kBackColorKey), kDefaultBackColor).value<QColor>();
+    return colourKeys().back.read();
 }
 
 void QBalloonTip::storeTextColor(const QColor& colour) const
 {
-    QSettings().setValue(keyInGroup(kTextColorKey), colour);
+    colourKeys().text.write(colour);
 }
 
 void QBalloonTip::storeBackColor(const QColor& colour) const
 {
-    QSettings().setValue(keyInGroup(kBackColorKey), colour);
+    colourKeys().back.write(colour);
 }
 
 void QBalloonTip::applyColorsFromSettings()
 {
     const QColor back = storedBackColor();
     const QColor text = storedTextColor();
-    const int transparency = QSettings().value(keyInGroup(kTransparencyKey), kDefaultTransparency).toInt();
+    const int transparency = colourKeys().transparency.read();
 
     QPalette colours = palette();
     colours.setBrush(QPalette::All, QPalette::Window, QBrush(back));

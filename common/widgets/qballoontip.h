@@ -7,6 +7,9 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+namespace SharedSettings {
+struct BalloonColourKeys;
+}
 
 // A frameless tool-tip window shaped as a speech balloon: a rounded body with
 // an arrow pointing at a screen position, a bold title with a close button
@@ -17,10 +20,11 @@ class QBalloonTip : public QWidget {
     Q_OBJECT
 
 public:
-    // Which program's preferences hold the balloon's colours.
+    // Which program's preferences hold the balloon's colours
+    // (SharedSettings::analysisBalloon or acquisitionBalloon).
     enum SettingsGroup {
-        AnalysisSettings,    // "preferences/spectrumplot/roi"
-        AcquisitionSettings, // "preferences/model/peak"
+        AnalysisSettings,
+        AcquisitionSettings,
     };
 
     explicit QBalloonTip(QWidget* parent, SettingsGroup group = AnalysisSettings);
@@ -45,6 +49,7 @@ public:
     void storeTextColor(const QColor& colour) const;
     void storeBackColor(const QColor& colour) const;
 
+    // The group of the colour keys: their common path.
     QString settingsGroup() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,7 +60,7 @@ protected:
 
 private:
     void createChildWidgets();
-    QString keyInGroup(const char* name) const;
+    const SharedSettings::BalloonColourKeys& colourKeys() const;
 
     SettingsGroup group;
     QPixmap pixmap;

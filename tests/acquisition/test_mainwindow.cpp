@@ -433,6 +433,8 @@ TEST_F(MainWindow, ShortViewDialogStoresTheAcceptedCount)
     EXPECT_EQ(QSettings().value("preferences/spectrumplot/shortViewOn").toBool(), false);
 }
 
+// The action is the only writer of the setting, so the window reads it once,
+// when it is made, and not on every status tick.
 TEST_F(MainWindow, GridsFollowTheStoredSetting)
 {
     connectUnits();
@@ -440,7 +442,19 @@ TEST_F(MainWindow, GridsFollowTheStoredSetting)
     EXPECT_TRUE(QSettings().value("preferences/spectrumplot/grids").toBool());
     QSettings().setValue("preferences/spectrumplot/grids", false);
     window->updateStatus();
+    EXPECT_TRUE(action("&Grids")->isChecked());
+
+    window = std::make_unique<OstrelMainWindow>();
+    connectUnits();
+    window->updateStatus();
     EXPECT_FALSE(action("&Grids")->isChecked());
+
+    QSettings().setValue("preferences/spectrumplot/grids", true);
+    window = std::make_unique<OstrelMainWindow>();
+    EXPECT_TRUE(action("&Grids")->isChecked());
+    EXPECT_TRUE(QSettings().value("preferences/spectrumplot/grids").toBool());
+    connectUnits();
+    EXPECT_TRUE(unitAt(0)->probes[0]->spectrumPlot->xGridsOn());
 }
 
 TEST_F(MainWindow, ProbeSetupRequestsPauseAndResumeTheTimers)

@@ -34,9 +34,20 @@ protected:
         SimulatedUnit configuration{"1701", "master", true};
         configuration.dwellTime = 0.1;
         loadUnits({configuration});
+        ASSERT_NO_FATAL_FAILURE(openUnit());
+    }
+    void openUnit()
+    {
         ASSERT_NO_FATAL_FAILURE(openOnlyUnit(unit));
         unit->refreshProbes();
         kovlink::control::clearCallLog();
+    }
+    // A unit widget reads the check log's settings once, when it is made:
+    // after they changed, the unit is opened in a new one.
+    void reopenUnit()
+    {
+        unit->closeDevice();
+        ASSERT_NO_FATAL_FAILURE(openUnit());
     }
 
     OstrelSpectrumPlotWidget* plot(int port) const { return unit->probes[static_cast<std::size_t>(port)]->spectrumPlot; }
@@ -185,6 +196,7 @@ TEST_F(ReadOut, CheckLogTracesEveryRead)
 {
     QSettings().setValue("activateLogFile", true);
     QSettings().setValue("logFilename", "checks.txt");
+    ASSERT_NO_FATAL_FAILURE(reopenUnit());
     ASSERT_EQ(StartAcquisition(unit->deviceHandle), 0);
     kovlink::control::advanceClock(0.15);
     const std::array<std::int32_t, 9> inProgress = stepInProgress();
@@ -236,10 +248,24 @@ TEST_F(ReadOut, CheckLogTracesEveryRead)
     EXPECT_EQ(QString::fromUtf8(log.readAll()).toStdString(), (expected.join('\n') + '\n').toStdString());
 }
 
+TEST_F(ReadOut, TheCheckLogSettingsAreReadWhenTheUnitWidgetIsMade)
+{
+    QSettings().setValue("activateLogFile", true);
+    QSettings().setValue("logFilename", "checks.txt");
+    unit->updateAll();
+    EXPECT_FALSE(QFile::exists("checks.txt"));
+
+    ASSERT_NO_FATAL_FAILURE(reopenUnit());
+    QSettings().setValue("activateLogFile", false);
+    unit->updateAll();
+    EXPECT_TRUE(QFile::exists("checks.txt"));
+}
+
 TEST_F(ReadOut, ALogThatCannotBeOpenedLeavesTheDataAsWithoutLog)
 {
     QSettings().setValue("activateLogFile", true);
     QSettings().setValue("logFilename", "missing/checks.txt");
+    ASSERT_NO_FATAL_FAILURE(reopenUnit());
     ASSERT_EQ(StartAcquisition(unit->deviceHandle), 0);
     kovlink::control::advanceClock(0.35);
     unit->updateAll();
