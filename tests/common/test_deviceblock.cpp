@@ -1,5 +1,5 @@
 #include "probedevice.h"
-#include "simulatedprobe.h"
+#include "probedevicetest.h"
 
 #include <QDomDocument>
 
