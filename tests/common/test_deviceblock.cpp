@@ -1,5 +1,5 @@
 #include "probedevice.h"
-#include "probedevicetest.h"
+#include "simulatedprobetest.h"
 
 #include <QDomDocument>
 

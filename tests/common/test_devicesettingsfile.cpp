@@ -2,7 +2,7 @@
 #include "filesizelimit.h"
 #include "probedevice.h"
 #include "recordingmessages.h"
-#include "probedevicetest.h"
+#include "simulatedprobetest.h"
 #include "testenvironment.h"
 #include "testfiles.h"
 

@@ -1,4 +1,4 @@
-#include "probedevicetest.h"
+#include "simulatedprobetest.h"
 
 void SimulatedProbeTest::SetUp()
 {
