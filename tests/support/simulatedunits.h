@@ -68,7 +68,8 @@ std::string configurationJson(const SimulatedUnits& units);
 testing::AssertionResult loadSimulatedUnits(const SimulatedUnits& units);
 
 // --- Device library calls on the units -------------------------------------------
-// Each fails the test when the library refuses a call that should succeed.
+// Opening, powering, selecting a port and reading fail the test when the
+// library refuses; the writes hand back the library's result.
 
 using McsRecord = std::array<std::int32_t, KOVLINK_MCS_RECORD_WORDS>;
 
@@ -141,8 +142,9 @@ protected:
     static void advance(double seconds) { kovlink::control::advanceClock(seconds); }
 };
 
-// The first unit of a description, opened through the library before the
-// test and closed after it; the call log starts empty.
+// A test on one unit opened through the library: openFirstUnit (called from
+// the fixture's SetUp) loads a description and opens its first unit, with
+// the call log empty afterwards; the handle is closed after the test.
 class OpenedUnitTest : public SimulatorTest {
 protected:
     void TearDown() override;
