@@ -1,18 +1,12 @@
 #pragma once
 
-#include "kovlink_control.h"
 #include "ostrelprobesetup.h"
+#include "simulatedunits.h"
+#include "widgetlookup.h"
 
 #include <QPointer>
 #include <QString>
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <utility>
-#include <vector>
-
-class ExtFileDialog;
 
 // A powered simulated unit "1701" with four probes, on the manual clock, and
 // the probe setup dialog opened on one of them as the probe widget opens it
@@ -24,7 +18,7 @@ class ExtFileDialog;
 //   port 2 "Sidral/VR", firmware 1.1.0: analogue output with the short list
 //   port 3 "Sidral 300": far more pulses per second than a signed 32-bit count
 //          holds, all of them at the levels of the first scan window
-class ProbeSetupTest : public testing::Test {
+class ProbeSetupTest : public OpenedUnitTest {
 protected:
     static constexpr const char* unitSerial = "1701";
     enum Port { fullProbe = 0, plainProbe = 1, shortRangeProbe = 2, loudProbe = 3 };
@@ -42,10 +36,7 @@ protected:
     template <class Control>
     Control* control(const char* name) const
     {
-        auto* found = dialog ? dialog->findChild<Control*>(QLatin1String(name)) : nullptr;
-        if (!found)
-            ADD_FAILURE() << "no control " << name;
-        return found;
+        return findControl<Control>(dialog.data(), name);
     }
 
     // Closes the dialog as the window's close button does; true when it
@@ -56,24 +47,12 @@ protected:
     void tick();
     void ticks(int count);
 
-    // Successful SetParam calls on probe parameters (port selections left
-    // out) since the call log was last cleared, as (id, value) pairs.
-    static std::vector<std::pair<int, int>> probeWrites();
-    // The count rates answered by the successful GetParam 80 calls.
-    static std::vector<unsigned> countRatesRead();
-    static int calls(const char* function, int parameterId = -1);
+    static int probeValue(int port, int parameterId) { return ::probeValue(unitSerial, port, parameterId); }
+    static int storedProbeValue(int port, int parameterId) { return ::storedProbeValue(unitSerial, port, parameterId); }
+    static void setProbeValue(int port, int parameterId, int value)
+    {
+        ::setProbeValue(unitSerial, port, parameterId, value);
+    }
 
-    static int probeValue(int port, int parameterId);
-    // The value the probe's permanent memory holds.
-    static int storedProbeValue(int port, int parameterId);
-    static void setProbeValue(int port, int parameterId, int value);
-    // Makes every call of function (with parameterId, -1 for all) fail.
-    static void refuse(const char* function, int parameterId = -1);
-
-    // Runs action on the file dialog that the next exec() shows, then ends
-    // that dialog if the action left it open.
-    static void onNextFileDialog(std::function<void(ExtFileDialog*)> action);
-
-    int handle = 0;
     QPointer<OstrelProbeSetup> dialog;
 };

@@ -1,4 +1,4 @@
-#include "mainwindowtest.h"
+#include "acquisitionwindowtest.h"
 
 #include "kovlink.h"
 #include "ostrelprobewidget.h"
@@ -18,7 +18,7 @@ namespace {
 
 using kovlink::control::Fault;
 
-class Connection : public MainWindowTest {
+class Connection : public AcquisitionWindowTest {
 protected:
     int openCalls() const
     {

@@ -1,6 +1,7 @@
-#include "mainwindowtest.h"
+#include "acquisitionwindowtest.h"
 
 #include "kovlink.h"
+#include "modaldialog.h"
 #include "ostrelmcssetup.h"
 #include "ostrelprobewidget.h"
 #include "ostrelspectrumplotwidget.h"
@@ -27,16 +28,7 @@ namespace {
 
 using kovlink::control::Fault;
 
-class MainWindow : public MainWindowTest {
-protected:
-    void connectUnits(std::vector<SimulatedUnit> units = {{"1701", "master", true}, {"1702", "slave", true}})
-    {
-        loadUnits(units);
-        action("&Connect")->trigger();
-        ASSERT_EQ(window->connectedUnits().size(), static_cast<int>(units.size()));
-    }
-    OstrelWidget* unitAt(int index) const { return window->connectedUnits()[index]; }
-};
+using MainWindow = AcquisitionWindowTest;
 
 TEST_F(MainWindow, FormAndStateAfterConstruction)
 {
@@ -520,26 +512,14 @@ TEST_F(MainWindow, ViewCommandsReachEveryPlot)
         const std::vector<OstrelSpectrumPlotWidget*> plots = allPlots(*window);
         return plots.size() == 12 && std::all_of(plots.begin(), plots.end(), holds);
     };
-    const auto menuEntry = [](QMenu* menu, const QString& text) {
-        for (QAction* entry : menu->actions()) {
-            if (entry->text() == text)
-                return entry;
-            if (entry->menu())
-                for (QAction* inner : entry->menu()->actions())
-                    if (inner->text() == text)
-                        return inner;
-        }
-        ADD_FAILURE() << "no entry " << text.toStdString();
-        return static_cast<QAction*>(nullptr);
-    };
 
     action("&Grids")->setChecked(true);
     EXPECT_TRUE(every([](auto* plot) { return plot->xGridsOn() && plot->yGridsOn(); }));
-    menuEntry(toolButton("Sca&le Y ")->menu(), "Sqrt")->trigger();
+    menuEntry("Sca&le Y ", "Sqrt")->trigger();
     EXPECT_TRUE(every([](auto* plot) { return plot->getScaleType() == 2; }));
-    menuEntry(toolButton("Axis &X ")->menu(), "minutes")->trigger();
+    menuEntry("Axis &X ", "minutes")->trigger();
     EXPECT_TRUE(every([](auto* plot) { return plot->getXMode() == 1 && plot->getTimeUnit() == 4; }));
-    menuEntry(toolButton("Axis &X ")->menu(), "Channel")->trigger();
+    menuEntry("Axis &X ", "Channel")->trigger();
     EXPECT_TRUE(every([](auto* plot) { return plot->getXMode() == 0; }));
     action("Axis &Y")->setChecked(true);
     EXPECT_TRUE(every([](auto* plot) { return plot->getYMode() == 1; }));

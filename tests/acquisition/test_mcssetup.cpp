@@ -1,6 +1,7 @@
 #include "ostrelmcssetup.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
+#include "widgetlookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,10 +38,7 @@ protected:
     template <class Control>
     Control* control(const char* name) const
     {
-        auto* found = dialog->findChild<Control*>(QLatin1String(name));
-        if (!found)
-            ADD_FAILURE() << "no control " << name;
-        return found;
+        return findControl<Control>(dialog.get(), name);
     }
 
     QDoubleSpinBox* dwellBox() const { return control<QDoubleSpinBox>("doubleSpinBoxDwellTime"); }

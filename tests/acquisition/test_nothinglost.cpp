@@ -2,22 +2,27 @@
 // or close after long gaps, failed saves and with odd serial numbers: every
 // step the units counted reaches one file, the file of its own run, with the
 // count the units gave it, unless the user explicitly lets it go.
-#include "spectrafiletest.h"
+#include "acquisitionwindowtest.h"
 
+#include "modaldialog.h"
 #include "ostrelcalibration.h"
 #include "recordingmessages.h"
+#include "spectrafiles.h"
 #include "testenvironment.h"
+#include "testfiles.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
 
 namespace {
 
-using Counts = std::map<std::uint32_t, std::uint32_t>;
+using namespace SpectraFiles;
 
 SimulatedUnit unitOf(const std::string& serial, const char* mode, double dwell, unsigned maxSteps = 0)
 {
@@ -27,19 +32,8 @@ SimulatedUnit unitOf(const std::string& serial, const char* mode, double dwell, 
     return unit;
 }
 
-class NothingLost : public SpectraFileTest {
+class NothingLost : public AcquisitionWindowTest {
 protected:
-    void tick(double seconds)
-    {
-        kovlink::control::advanceClock(seconds);
-        window->updateStatus();
-    }
-    void ticks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            tick(0.5);
-    }
-
     // A new window whose spectra files go to a folder of their own.
     QString startInFolder(const QString& name)
     {
@@ -69,32 +63,6 @@ protected:
         for (const QString& name : QDir(folder).entryList({"*.vetra"}, QDir::Files, QDir::Name))
             paths << QDir(folder).filePath(name);
         return paths;
-    }
-
-    // What ports 0 and 2 of units 0 and 1 counted up to now.
-    struct RunCounts {
-        Counts counts[2][2];
-    };
-    RunCounts countedNow() const
-    {
-        RunCounts run;
-        for (int unit = 0; unit < 2; ++unit)
-            for (int probe = 0; probe < 2; ++probe)
-                run.counts[unit][probe] = counted(unit, probe * 2);
-        return run;
-    }
-    // The file holds exactly these counts for the default probes of units
-    // "1701" and "1702".
-    static void expectFileHolds(const QString& path, const RunCounts& run, const char* what)
-    {
-        const char* const units[] = {"1701", "1702"};
-        const char* const probes[] = {"P0-1", "P2-1"};
-        for (int unit = 0; unit < 2; ++unit)
-            for (int probe = 0; probe < 2; ++probe) {
-                EXPECT_GT(run.counts[unit][probe].size(), 0u);
-                EXPECT_EQ(stepCounts(path, units[unit], probes[probe]), run.counts[unit][probe])
-                    << what << ": unit " << units[unit] << " probe " << probes[probe];
-            }
     }
 
     static std::string boxText(int index) { return boxes().value(index).toStdString(); }
@@ -180,7 +148,7 @@ TEST_F(NothingLost, AClearWhoseSaveFailsKeepsTheRunAndEachRunGetsItsOwnFile)
     const QStringList afterClear = filesIn(folder);
     ASSERT_EQ(afterClear.size(), 1);
     expectFileHolds(afterClear.first(), first, "first run");
-    const QByteArray firstContent = bytes(afterClear.first());
+    const QByteArray firstContent = fileBytes(afterClear.first());
     // Nothing of the first run stays in the plots, the zeros of the ports
     // without a probe included: at most the step the new run counts.
     for (int unit = 0; unit < 2; ++unit)
@@ -195,17 +163,8 @@ TEST_F(NothingLost, AClearWhoseSaveFailsKeepsTheRunAndEachRunGetsItsOwnFile)
     ASSERT_EQ(files.size(), 2);
     const QString secondFile = files.value(files.indexOf(afterClear.first()) == 0 ? 1 : 0);
     expectFileHolds(secondFile, second, "second run");
-    EXPECT_EQ(bytes(afterClear.first()), firstContent);
+    EXPECT_EQ(fileBytes(afterClear.first()), firstContent);
     EXPECT_EQ(boxes().size(), 1);
-}
-
-QAction* calibrationAction(OstrelProbeWidget* probe)
-{
-    for (QAction* action : probe->findChildren<QAction*>())
-        if (action->text() == "&Calibration")
-            return action;
-    ADD_FAILURE() << "no calibration action";
-    return nullptr;
 }
 
 TEST_F(NothingLost, AnActionThatBeginsANewFileWaitsForTheSaveOfTheCurrentOne)
@@ -224,20 +183,12 @@ TEST_F(NothingLost, AnActionThatBeginsANewFileWaitsForTheSaveOfTheCurrentOne)
         const bool mcsSetup = std::string(which) == "MCS setup";
         if (mcsSetup) {
             // The save fails before the dialog, which then does not open.
-            QTimer guard;
-            guard.setSingleShot(true);
-            QObject::connect(&guard, &QTimer::timeout, [] {
-                if (QWidget* modal = QApplication::activeModalWidget()) {
-                    ADD_FAILURE() << "a dialog opened";
-                    modal->close();
-                }
-            });
-            guard.start(0);
+            const NoModalDialog noDialog;
             action("&MCS Setup")->trigger();
         } else {
             whenModal<OstrelCalibration>(
                 [](OstrelCalibration* dialog) { emit dialog->updateCalibration(1.5, 2.0, false); });
-            calibrationAction(unitAt(0)->probes[0])->trigger();
+            findActionIn(unitAt(0)->probes[0], "&Calibration")->trigger();
         }
         ASSERT_EQ(boxes().size(), 1);
         const QString tried = currentFile();
@@ -355,10 +306,9 @@ TEST_F(NothingLost, ClosingAfterAFailedSaveAsksBeforeAnyStepIsLost)
 
 TEST_F(NothingLost, SerialsThatReduceAlikeKeepTheirOwnBlocks)
 {
-    const std::string probes = R"([{"port": 0, "serialNumber": "P/1"}, {"port": 2, "serialNumber": "P_1"}])";
     SimulatedUnit master = unitOf("17/01", "master", 0.1);
     SimulatedUnit slave = unitOf("1701", "slave", 0.1);
-    master.probes = slave.probes = probes;
+    master.probes = slave.probes = {{0, "P/1"}, {2, "P_1"}};
     const QString folder = startInFolder("alike");
     connectUnits({master, slave});
     ASSERT_EQ(unitSerials(), (QStringList{"17/01", "1701"}));
@@ -437,7 +387,7 @@ TEST_F(NothingLost, StepsTheUnitDroppedAreReportedOncePerNewLoss)
     connectUnits({unitOf("1701", "master", 0.001)});
     const auto lossLines = [] {
         QStringList lines;
-        for (const QString& line : QString::fromUtf8(bytes("checks.txt")).split('\n'))
+        for (const QString& line : QString::fromUtf8(fileBytes("checks.txt")).split('\n'))
             if (line.startsWith("!!! ERROR !!! updateAll(): "))
                 lines << line.mid(27);
         return lines;

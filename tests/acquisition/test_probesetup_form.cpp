@@ -4,6 +4,7 @@
 #include "probesetupfixture.h"
 
 #include "extfiledialog.h"
+#include "modaldialog.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
 
@@ -430,7 +431,7 @@ TEST_F(ProbeSetupForm, TheLoadDialogOpensOnlySettingsFilesOfThisProbe)
     open(fullProbe);
 
     std::vector<Highlight> seen;
-    onNextFileDialog([&](ExtFileDialog* fileDialog) {
+    whenModal<ExtFileDialog>([&](ExtFileDialog* fileDialog) {
         EXPECT_EQ(fileDialog->windowTitle(), "Load the device settings from a file...");
         for (const char* name :
              {"own.dev", "unnamed.dev", "empty.dev", "blank.dev", "other.dev", "latin.dev", "folder", "none.dev"})

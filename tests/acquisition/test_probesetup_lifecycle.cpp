@@ -3,6 +3,7 @@
 #include "probesetupfixture.h"
 
 #include "extfiledialog.h"
+#include "modaldialog.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
 
@@ -219,7 +220,7 @@ protected:
     QString exportAs(const QString& name, const QString& settingsId)
     {
         QString proposed;
-        onNextFileDialog([&](ExtFileDialog* fileDialog) {
+        whenModal<ExtFileDialog>([&](ExtFileDialog* fileDialog) {
             proposed = fileDialog->selectedFiles().value(0);
             fileDialog->selectFile(name);
             fileDialog->setLineEditText(settingsId);
@@ -241,7 +242,7 @@ protected:
     // Loads through the file dialog: the path is highlighted, then opened.
     void loadFrom(const QString& path)
     {
-        onNextFileDialog([path](ExtFileDialog* fileDialog) {
+        whenModal<ExtFileDialog>([path](ExtFileDialog* fileDialog) {
             fileDialog->selectFile(path);
             emit fileDialog->currentChanged(path);
             fileDialog->accept();
@@ -258,7 +259,7 @@ TEST_F(ProbeSetupFiles, ExportProposesTheProbesFileAndWritesTheSettingsId)
     QString title;
     QStringList filters;
     bool lineEditShown = false;
-    onNextFileDialog([&](ExtFileDialog* fileDialog) {
+    whenModal<ExtFileDialog>([&](ExtFileDialog* fileDialog) {
         title = fileDialog->windowTitle();
         filters = fileDialog->nameFilters();
         lineEditShown = fileDialog->isLineEditVisible();
@@ -438,7 +439,7 @@ TEST_F(ProbeSetupFiles, AFileOfAnotherProbeIsAskedAboutThenItsGapsAreShown)
 TEST_F(ProbeSetupFiles, ACancelledLoadChangesNothing)
 {
     open(fullProbe);
-    onNextFileDialog([](ExtFileDialog* fileDialog) { fileDialog->reject(); });
+    whenModal<ExtFileDialog>([](ExtFileDialog* fileDialog) { fileDialog->reject(); });
     control<QPushButton>("pushButtonLoadFromFile")->click();
     EXPECT_EQ(calls("GetParam", DEF_VARNOK_PARAM_LLD), 0);
     EXPECT_FALSE(control<QPushButton>("pushButtonStoreOnDevice")->isEnabled());

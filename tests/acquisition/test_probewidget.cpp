@@ -1,6 +1,7 @@
 #include "acquisitiontest.h"
 
 #include "kovlink.h"
+#include "modaldialog.h"
 #include "mygroupbox.h"
 #include "mymenu.h"
 #include "ostrelcalibration.h"
@@ -10,6 +11,7 @@
 #include "ostrelwidget.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,7 +33,7 @@ protected:
     {
         AcquisitionTest::SetUp();
         SimulatedUnit configuration{"1701", "master", true};
-        configuration.probes = R"([{"port": 1, "serialNumber": "P1-9", "settings": {"userId": "X1"}}])";
+        configuration.probes = {{1, "P1-9", "", R"({"userId": "X1"})"}};
         loadUnits({configuration});
         ASSERT_NO_FATAL_FAILURE(openOnlyUnit(unit));
         probe = unit->probes[1];
@@ -49,22 +51,8 @@ protected:
         ADD_FAILURE() << "no status label";
         return nullptr;
     }
-    QAction* action(const QString& text) const
-    {
-        for (QAction* each : probe->findChildren<QAction*>())
-            if (each->text() == text)
-                return each;
-        ADD_FAILURE() << "no action " << text.toStdString();
-        return nullptr;
-    }
-    QToolButton* configurationsButton() const
-    {
-        for (QToolButton* button : probe->findChildren<QToolButton*>())
-            if (button->text() == "&Configurations ")
-                return button;
-        ADD_FAILURE() << "no configurations button";
-        return nullptr;
-    }
+    QAction* action(const QString& text) const { return findActionIn(probe, text); }
+    QToolButton* configurationsButton() const { return findToolButton(probe, "&Configurations "); }
     bool commandsEnabled() const
     {
         return action("S&et")->isEnabled() && action("&Calibration")->isEnabled()

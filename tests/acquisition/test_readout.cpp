@@ -1,6 +1,6 @@
 // The read-out cycle of a unit: what reaches the plots, in which reads, and
 // the check log it writes.
-#include "mainwindowtest.h"
+#include "acquisitionwindowtest.h"
 
 #include "ctrazor.h"
 #include "kovlink.h"
@@ -50,7 +50,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openUnit());
     }
 
-    OstrelSpectrumPlotWidget* plot(int port) const { return unit->probes[static_cast<std::size_t>(port)]->spectrumPlot; }
+    OstrelSpectrumPlotWidget* plot(int port) const { return plotOf(*unit, port); }
     Points pending(int port) const
     {
         Points points;
@@ -72,10 +72,9 @@ protected:
         return counted;
     }
     // The record of the step in progress as the unit answers it now.
-    std::array<std::int32_t, 9> stepInProgress() const
+    McsRecord stepInProgress() const
     {
-        std::array<std::int32_t, 9> record{};
-        EXPECT_EQ(GetParam(unit->deviceHandle, DEF_VARNOK_PARAM_CURRENT_COUNTS, record.data(), 36), 0);
+        const McsRecord record = getRecord(unit->deviceHandle, DEF_VARNOK_PARAM_CURRENT_COUNTS);
         kovlink::control::clearCallLog();
         return record;
     }
@@ -121,7 +120,7 @@ TEST_P(ReadOutTable, FeedsWhatTheUnitHoldsInItsOrder)
     }
     kovlink::control::advanceClock(c.seconds);
     const int counting = static_cast<int>(kovlink::control::currentStepIndex("1701"));
-    const std::array<std::int32_t, 9> inProgress = stepInProgress();
+    const McsRecord inProgress = stepInProgress();
     if (c.failingRecordRead)
         refuse("GetParam", DEF_VARNOK_PARAM_MCS_DATA, "1701", -1, Fault::When::FromNthCall, c.failingRecordRead);
     if (c.stepInProgressFails)
@@ -199,7 +198,7 @@ TEST_F(ReadOut, CheckLogTracesEveryRead)
     ASSERT_NO_FATAL_FAILURE(reopenUnit());
     ASSERT_EQ(StartAcquisition(unit->deviceHandle), 0);
     kovlink::control::advanceClock(0.15);
-    const std::array<std::int32_t, 9> inProgress = stepInProgress();
+    const McsRecord inProgress = stepInProgress();
     unit->updateAll();
 
     const Points step0[] = {truth(0, 0, 1), truth(2, 0, 1)};
@@ -276,7 +275,7 @@ TEST_F(ReadOut, ALogThatCannotBeOpenedLeavesTheDataAsWithoutLog)
     EXPECT_FALSE(QDir("missing").exists());
 }
 
-using ReadOutOfTheWindow = MainWindowTest;
+using ReadOutOfTheWindow = AcquisitionWindowTest;
 
 TEST_F(ReadOutOfTheWindow, EveryTickLogsTheUnitsOneAfterTheOtherInTabOrder)
 {

@@ -1,32 +1,35 @@
 // The spectra file as the main window writes it: which file a save goes to,
 // what it holds, and that nothing measured is lost on the way.
-#include "spectrafiletest.h"
+#include "acquisitionwindowtest.h"
 
-#include "../common/filesizelimit.h"
 #include "domspectrafile.h"
+#include "filesizelimit.h"
 #include "kovlink.h"
 #include "recordingmessages.h"
+#include "spectrafiles.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
 
 namespace {
 
-const std::vector<SimulatedUnit> twoUnits{{"1701", "master", true}, {"1702", "slave", true}};
+using namespace SpectraFiles;
 
 bool matches(const QString& text, const char* pattern)
 {
     return QRegularExpression(QLatin1String(pattern)).match(text).hasMatch();
 }
 
-using SpectraFile = SpectraFileTest;
+using SpectraFile = AcquisitionWindowTest;
 
 TEST_F(SpectraFile, FirstSaveOfARunHoldsEveryUnitAndTheProbesWithCounts)
 {
-    connectUnits(twoUnits);
+    connectUnits();
     plot(0, 0)->addDataPoint(0, 5);
     plot(0, 0)->addDataPoint(1, 7);
     plot(1, 2)->addDataPoint(0, 0);
@@ -37,7 +40,7 @@ TEST_F(SpectraFile, FirstSaveOfARunHoldsEveryUnitAndTheProbesWithCounts)
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(spectraSavingFolder()).absolutePath());
     EXPECT_TRUE(matches(QFileInfo(path).fileName(), "^spectrum_1701-1702_\\d{8}_\\d{6}\\.vetra$")) << path.toStdString();
     EXPECT_EQ(QSettings().value("data/spectrum/currentVARNOK").toString(), "1701-1702");
-    EXPECT_TRUE(bytes(path).startsWith("<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <STARTDATE>"));
+    EXPECT_TRUE(fileBytes(path).startsWith("<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <STARTDATE>"));
 
     QDomDocument document = parse(path);
     const QDomElement root = document.documentElement();
@@ -121,20 +124,20 @@ TEST_F(SpectraFile, ThreeUnitsNameOnlyTheFirstTwo)
 
 TEST_F(SpectraFile, TheSameUnitsContinueTheFileAfterARestartOtherUnitsStartANewOne)
 {
-    connectUnits(twoUnits);
+    connectUnits();
     plot(0, 0)->addDataPoint(0, 5);
     save();
     const QString first = currentFile();
 
     restartWindow();
-    connectUnits(twoUnits);
+    connectUnits();
     EXPECT_TRUE(window->currentFileMatchesUnits());
     plot(0, 0)->addDataPoint(1, 6);
     save();
     EXPECT_EQ(currentFile(), first);
     EXPECT_EQ(dataTexts(first, "1701", "P0-1"), (QStringList{"0 5", "1 6"}));
     EXPECT_EQ(parse(first).documentElement().elementsByTagName("STARTDATE").count(), 1);
-    const QByteArray firstContent = bytes(first);
+    const QByteArray firstContent = fileBytes(first);
 
     // Only the first of the two units: the stored unit string, which the
     // file name carries, names a unit that is not open.
@@ -146,7 +149,7 @@ TEST_F(SpectraFile, TheSameUnitsContinueTheFileAfterARestartOtherUnitsStartANewO
     EXPECT_NE(currentFile(), first);
     EXPECT_TRUE(matches(QFileInfo(currentFile()).fileName(), "^spectrum_1701_\\d{8}_\\d{6}\\.vetra$"));
     EXPECT_EQ(dataTexts(currentFile(), "1701", "P0-1"), QStringList{"2 7"});
-    EXPECT_EQ(bytes(first), firstContent);
+    EXPECT_EQ(fileBytes(first), firstContent);
 }
 
 TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
@@ -158,11 +161,11 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
     };
     QByteArray written;
     {
-        connectUnits(twoUnits);
+        connectUnits();
         plot(0, 0)->addDataPoint(0, 5);
         plot(0, 0)->addDataPoint(1, 6);
         save();
-        written = bytes(currentFile());
+        written = fileBytes(currentFile());
     }
     const Case cases[] = {
         {"foreign root", "<?xml version='1.0'?>\n<OTHER>\n    <DATA>0 1</DATA>\n</OTHER>\n", "is not a spectra file"},
@@ -178,7 +181,7 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
         QSettings().setValue("data/spectrum/currentVARNOK", "1701-1702");
         plot(0, 0)->addDataPoint(step, 3);
         save();
-        EXPECT_EQ(bytes(path), c.content) << c.name;
+        EXPECT_EQ(fileBytes(path), c.content) << c.name;
         EXPECT_NE(currentFile(), path) << c.name;
         EXPECT_EQ(dataTexts(currentFile(), "1701", "P0-1"), QStringList{QStringLiteral("%1 3").arg(step)}) << c.name;
         EXPECT_TRUE(window->statusBar()->currentMessage().contains(path)) << c.name;
@@ -190,11 +193,11 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
 
 TEST_F(SpectraFile, AFileChangedOnDiskSinceTheLastSaveIsReadAgain)
 {
-    connectUnits(twoUnits);
+    connectUnits();
     plot(0, 0)->addDataPoint(0, 5);
     save();
     const QString path = currentFile();
-    QByteArray content = bytes(path);
+    QByteArray content = fileBytes(path);
     content.replace("</OSTREL>", "    <NOTE>kept</NOTE>\n</OSTREL>");
     writeBytes(path, content);
     plot(0, 0)->addDataPoint(1, 6);
@@ -216,7 +219,7 @@ TEST_F(SpectraFile, AFolderThatCannotHoldTheFileKeepsEveryPointForTheNextSave)
     EXPECT_FALSE(QFileInfo::exists(currentFile()));
     EXPECT_EQ(window->statusBar()->currentMessage(),
               "Failed to write the spectra file " + currentFile() + ": Not a directory");
-    EXPECT_TRUE(bytes("checks.txt").contains("!!! ERROR !!! saveSpectrumFile(): Failed to write the spectra file "));
+    EXPECT_TRUE(fileBytes("checks.txt").contains("!!! ERROR !!! saveSpectrumFile(): Failed to write the spectra file "));
     EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 3);
     EXPECT_TRUE(boxes().isEmpty());
 
@@ -233,7 +236,7 @@ TEST_F(SpectraFile, AWriteThatFailsPartWayLeavesTheEarlierFileWholeAndKeepsThePo
     plot(0, 0)->addDataPoint(0, 1);
     save();
     const QString path = currentFile();
-    const QByteArray before = bytes(path);
+    const QByteArray before = fileBytes(path);
 
     QStringList expected{"0 1"};
     for (int step = 1; step <= 2000; ++step) {
@@ -244,7 +247,7 @@ TEST_F(SpectraFile, AWriteThatFailsPartWayLeavesTheEarlierFileWholeAndKeepsThePo
         const FileSizeLimit full(static_cast<rlim_t>(before.size() + 4096));
         save();
     }
-    EXPECT_EQ(bytes(path), before);
+    EXPECT_EQ(fileBytes(path), before);
     // The system's reason, not "Unknown error".
     EXPECT_EQ(window->statusBar()->currentMessage(), "Failed to write the spectra file " + path + ": File too large");
     EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 2000);
@@ -256,8 +259,8 @@ TEST_F(SpectraFile, AWriteThatFailsPartWayLeavesTheEarlierFileWholeAndKeepsThePo
 
 TEST_F(SpectraFile, SerialsWithOddCharactersStayInsideTheirNames)
 {
-    SimulatedUnit unit{"17a b/c_d\\u0001", "master", true};
-    unit.probes = R"([{"port": 0, "serialNumber": "P 1/../_x<&>\u0002"}])";
+    SimulatedUnit unit{"17a b/c_d\x01", "master", true};
+    unit.probes = {{0, "P 1/../_x<&>\x02"}};
     connectUnits({unit});
     plot(0, 0)->addDataPoint(0, 5);
     save();
@@ -287,7 +290,7 @@ TEST_F(SpectraFile, SerialsWithOddCharactersStayInsideTheirNames)
 
 TEST_F(SpectraFile, NewFilesWithinOneSecondHaveDistinctNames)
 {
-    connectUnits(twoUnits);
+    connectUnits();
     plot(0, 0)->addDataPoint(0, 5);
     save();
     // Each new name is neither the current file nor a file that exists.
@@ -316,8 +319,8 @@ TEST_F(SpectraFile, EverySaveWritesWhatTheWholeDomWould)
 {
     const QString reference = QDir::home().filePath("reference.vetra");
     const auto compare = [&](const char* when) {
-        EXPECT_EQ(DomSpectraFile::withoutDates(bytes(currentFile())).toStdString(),
-                  DomSpectraFile::withoutDates(bytes(reference)).toStdString())
+        EXPECT_EQ(DomSpectraFile::withoutDates(fileBytes(currentFile())).toStdString(),
+                  DomSpectraFile::withoutDates(fileBytes(reference)).toStdString())
             << when;
     };
     const auto bothSaves = [&] {
@@ -325,7 +328,7 @@ TEST_F(SpectraFile, EverySaveWritesWhatTheWholeDomWould)
         save();
     };
 
-    connectUnits(twoUnits);
+    connectUnits();
     for (int round = 0; round < 4; ++round) {
         for (int step = round * 10; step < round * 10 + 10; ++step) {
             plot(0, 0)->addDataPoint(step, static_cast<uint>(step % 7));
@@ -339,7 +342,7 @@ TEST_F(SpectraFile, EverySaveWritesWhatTheWholeDomWould)
     // A restart reads the file from disk; a new run that begins again at step
     // 0 in the same file merges into the steps written.
     restartWindow();
-    connectUnits(twoUnits);
+    connectUnits();
     for (int step = 0; step < 5; ++step)
         plot(0, 0)->addDataPoint(step, 100u + static_cast<uint>(step));
     plot(0, 2)->addDataPoint(40, 9);

@@ -1,10 +1,11 @@
 // The spectra file kept in memory: what it holds outside the DOM, and that
 // what it writes is what the DOM holding every node would write.
-#include "../common/filesizelimit.h"
+#include "filesizelimit.h"
 #include "ostrelspectrumplotwidget.h"
 #include "spectrafiledocument.h"
 #include "spectrafilenames.h"
 #include "spectrafilescan.h"
+#include "testfiles.h"
 #include "xmlfile.h"
 
 #include <QDir>
@@ -17,20 +18,6 @@
 #include <cctype>
 
 namespace {
-
-QByteArray bytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 // The document as the whole DOM writes it: the declaration line unless the
 // document holds one, then the nodes indented by 4.
@@ -56,7 +43,7 @@ QByteArray savedText(SpectraFileDocument& document)
     const QString path = QDir::current().filePath("written.vetra");
     QString error;
     EXPECT_TRUE(document.save(path, &error)) << error.toStdString();
-    return bytes(path);
+    return fileBytes(path);
 }
 
 // The document saves, below its declaration line, what the whole DOM of
@@ -102,7 +89,7 @@ TEST(SpectraFileDocument, AFileOfItsOwnIsHeldAndWrittenBackByteForByte)
     ASSERT_EQ(document.load("own.vetra"), SpectraFileDocument::LoadResult::Loaded);
     // Of each spectrum only the last DATA stays a node.
     EXPECT_EQ(document.heldDataCount(), 2u * 99u);
-    EXPECT_EQ(savedText(document), bytes("own.vetra"));
+    EXPECT_EQ(savedText(document), fileBytes("own.vetra"));
     EXPECT_TRUE(document.isCopyOf(QDir::current().filePath("written.vetra")));
     EXPECT_FALSE(document.isCopyOf("own.vetra"));
 }
@@ -126,11 +113,11 @@ TEST(SpectraFileDocument, ASaveThatDoesNotFitInItsLastBytesFailsAndKeepsTheEarli
                 EXPECT_FALSE(document.save("earlier.vetra", &error)) << steps << " steps, " << missing;
             }
             EXPECT_EQ(error, "File too large") << steps << " steps, " << missing;
-            EXPECT_EQ(bytes("earlier.vetra"), "earlier content\n") << steps << " steps, " << missing;
+            EXPECT_EQ(fileBytes("earlier.vetra"), "earlier content\n") << steps << " steps, " << missing;
         }
         QString error;
         EXPECT_TRUE(document.save("earlier.vetra", &error)) << error.toStdString();
-        EXPECT_EQ(bytes("earlier.vetra"), bytes("own.vetra"));
+        EXPECT_EQ(fileBytes("earlier.vetra"), fileBytes("own.vetra"));
     }
 }
 

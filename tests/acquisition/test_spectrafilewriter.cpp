@@ -6,19 +6,22 @@
 #include "ostrelspectrumplotwidget.h"
 #include "ostrelwidget.h"
 #include "savingdirs.h"
-#include "spectrafilecontent.h"
+#include "spectrafiles.h"
 #include "spectrafilewriter.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <memory>
 
 namespace {
 
+using namespace SpectraFiles;
 using LoadResult = SpectraFileDocument::LoadResult;
 
-class SpectraFileWriterTest : public AcquisitionTest, public SpectraFileContent {
+class SpectraFileWriterTest : public AcquisitionTest {
 protected:
     void SetUp() override
     {
@@ -35,10 +38,7 @@ protected:
         AcquisitionTest::TearDown();
     }
 
-    OstrelSpectrumPlotWidget* plot(int port) const
-    {
-        return unit->probes[static_cast<std::size_t>(port)]->spectrumPlot;
-    }
+    OstrelSpectrumPlotWidget* plot(int port) const { return plotOf(*unit, port); }
     // A file in the spectra folder stored as the current file of the units
     // named.
     static QString storeCurrentFile(const QString& units, const QByteArray& content)
@@ -116,7 +116,7 @@ TEST_F(SpectraFileWriterTest, ACurrentFileOfOtherUnitsIsLeftAloneWithoutAProblem
 {
     plot(0)->addDataPoint(0, 1);
     ASSERT_TRUE(writer.save(QString()).written);
-    const QByteArray content = bytes(currentFile());
+    const QByteArray content = fileBytes(currentFile());
 
     const QString other = storeCurrentFile("1701-1702", content);
     EXPECT_FALSE(writer.currentFileMatchesUnits());
@@ -126,7 +126,7 @@ TEST_F(SpectraFileWriterTest, ACurrentFileOfOtherUnitsIsLeftAloneWithoutAProblem
     EXPECT_NE(result.path, other);
     EXPECT_EQ(result.unusableFile, "");
     EXPECT_EQ(result.unusableBecause, LoadResult::Loaded);
-    EXPECT_EQ(bytes(other), content);
+    EXPECT_EQ(fileBytes(other), content);
     EXPECT_EQ(dataTexts(result.path, "1701", "P0-1"), QStringList{"1 2"});
     EXPECT_EQ(QSettings().value("data/spectrum/currentVARNOK").toString(), "1701");
 }
@@ -146,7 +146,7 @@ TEST_F(SpectraFileWriterTest, ACurrentFileOfTheseUnitsThatCannotBeReadIsNamedWit
         EXPECT_EQ(result.unusableFile, path);
         EXPECT_EQ(result.unusableBecause, reason);
         EXPECT_NE(result.path, path);
-        EXPECT_EQ(bytes(path), content);
+        EXPECT_EQ(fileBytes(path), content);
         EXPECT_EQ(dataTexts(result.path, "1701", "P0-1"), QStringList{QStringLiteral("%1 4").arg(step)});
         ++step;
     }
@@ -159,7 +159,7 @@ TEST(SpectraFileWriterWithoutUnits, ASaveWritesNothing)
     const SpectraSaveResult result = writer.save(QString());
     EXPECT_TRUE(result.written);
     EXPECT_EQ(result.path, "");
-    EXPECT_EQ(SpectraFileContent::currentFile(), "");
+    EXPECT_EQ(currentFile(), "");
 }
 
 } // namespace

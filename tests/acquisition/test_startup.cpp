@@ -1,6 +1,6 @@
 #include "ostrelstartup.h"
 #include "savingdirs.h"
-#include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,11 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString home(const QString& path = QString())
-{
-    return path.isEmpty() ? TestEnvironment::homeDir() : QDir(TestEnvironment::homeDir()).absoluteFilePath(path);
-}
 
 TEST(Startup, FirstStartMakesTheSavingFoldersAndCheckLogDefaults)
 {
@@ -22,13 +17,13 @@ TEST(Startup, FirstStartMakesTheSavingFoldersAndCheckLogDefaults)
     EXPECT_EQ(QCoreApplication::applicationName(), "Ostrel");
     EXPECT_EQ(QCoreApplication::applicationVersion(), "1.0.0");
     for (const char* folder : {"Ostrel", "Ostrel/Devices", "Ostrel/Spectra"})
-        EXPECT_TRUE(QDir(home(QLatin1String(folder))).exists()) << folder;
+        EXPECT_TRUE(QDir(homePath(QLatin1String(folder))).exists()) << folder;
     const QSettings settings;
-    EXPECT_EQ(settings.value("default_saving_dirs").toString(), home("Ostrel"));
-    EXPECT_EQ(settings.value("default_saving_dirs/Spectra").toString(), home("Ostrel/Spectra"));
+    EXPECT_EQ(settings.value("default_saving_dirs").toString(), homePath("Ostrel"));
+    EXPECT_EQ(settings.value("default_saving_dirs/Spectra").toString(), homePath("Ostrel/Spectra"));
     EXPECT_EQ(settings.value("activateLogFile"), QVariant(false));
     EXPECT_EQ(settings.value("logFilename").toString(), "log_checks.txt");
-    EXPECT_EQ(defaultSavingFolder(), home("Ostrel"));
+    EXPECT_EQ(defaultSavingFolder(), homePath("Ostrel"));
 }
 
 TEST(Startup, StoredCheckLogSettingsSurvive)
@@ -53,14 +48,14 @@ TEST(Startup, StoredSavingFolderIsUsedOrReplacedByTheHomeFolder)
     // A folder whose parent is missing cannot be made as one level.
     const Case cases[] = {{"Lab", "Lab"}, {"missing/parent/Ostrel", "Ostrel"}};
     for (const Case& c : cases) {
-        QSettings().setValue("default_saving_dirs", home(QLatin1String(c.stored)));
+        QSettings().setValue("default_saving_dirs", homePath(QLatin1String(c.stored)));
         OstrelStartup::prepareApplication();
-        const QString expected = home(QLatin1String(c.expected));
+        const QString expected = homePath(QLatin1String(c.expected));
         EXPECT_EQ(QSettings().value("default_saving_dirs").toString(), expected) << c.stored;
         EXPECT_TRUE(QDir(expected + "/Devices").exists()) << c.stored;
         EXPECT_TRUE(QDir(expected + "/Spectra").exists()) << c.stored;
     }
-    EXPECT_FALSE(QDir(home("missing")).exists());
+    EXPECT_FALSE(QDir(homePath("missing")).exists());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "acquisitiontest.h"
 
 #include "kovlink.h"
+#include "modaldialog.h"
 #include "ostrelmcssetup.h"
 #include "ostrelprobewidget.h"
 #include "ostrelspectrumplotwidget.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "analysis/reportsections.h"
+#include "qstringprinter.h"
 #include "trazor/ctrazor.h"
 
 #include <QString>
 
 #include <memory>
-#include <ostream>
 
 // A small fixed document for the report tests: a named file with a probe,
 // a 1000-channel spectrum at 3 s per channel drawn in a graph, a calibration
@@ -24,9 +24,3 @@ struct ReportFixture {
     std::unique_ptr<CTrazor> trazor = std::make_unique<CTrazor>();
     ReportInput input;
 };
-
-// Texts in test failures as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -3,11 +3,15 @@
 // document per probe block, the report each new document shows, and a
 // document saved and opened again.
 #include "analysis/plot/analyzersettings.h"
+#include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "analysis/plot/roistatistics.h"
-#include "analyzerfiletest.h"
+#include "analyzerwindowtest.h"
 #include "common/savingdirs.h"
+#include "modaldialog.h"
 #include "recordingmessages.h"
-#include "spectrafiletext.h"
+#include "spectrafiles.h"
+#include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -17,9 +21,9 @@
 
 namespace {
 
-using namespace SpectraFileText;
+using namespace SpectraFiles;
 
-class AnalyzerOpen : public AnalyzerFileTest {
+class AnalyzerOpen : public AnalyzerWindowTest {
 protected:
     QStringList documentNames() const
     {
@@ -48,12 +52,12 @@ protected:
 // The suffix decides in any case; a file already open is only activated.
 TEST_F(AnalyzerOpen, EachFileIsOpenedByItsSuffixOrRefusedWithItsPath)
 {
-    const QString document = savedDocumentFile(home("a.ostrel"));
-    const QString capitals = savedDocumentFile(home("DATA.OSTREL"));
-    const QString run = writeFile("RUN.VETRA", oneProbe(spectrum(steps(0, 10))));
-    const QString notes = writeFile("notes.txt", "0 1\n");
-    const QString missing = home("missing.ostrel");
-    const QString broken = writeFile("broken.ostrel", bytesOf(document).left(300));
+    const QString document = savedDocumentFile(homePath("a.ostrel"));
+    const QString capitals = savedDocumentFile(homePath("DATA.OSTREL"));
+    const QString run = writeHomeFile("RUN.VETRA", oneProbe(spectrum(steps(0, 10))));
+    const QString notes = writeHomeFile("notes.txt", "0 1\n");
+    const QString missing = homePath("missing.ostrel");
+    const QString broken = writeHomeFile("broken.ostrel", fileBytes(document).left(300));
 
     struct Case {
         QString path;
@@ -97,7 +101,7 @@ TEST_F(AnalyzerOpen, EachFileIsOpenedByItsSuffixOrRefusedWithItsPath)
 
 TEST_F(AnalyzerOpen, TheOpenDialogStartsWhereItWasLeftWithTheFilterLastUsed)
 {
-    const QString dir = folder("Ostrel/runs");
+    const QString dir = homeFolder("Ostrel/runs");
     const QString path = savedDocumentFile(QDir(dir).filePath("x.ostrel"));
     makeWindow();
     const QStringList filters{"Ostrel spectra file (*.vetra)", "Ostrel file (*.ostrel)"};
@@ -105,14 +109,14 @@ TEST_F(AnalyzerOpen, TheOpenDialogStartsWhereItWasLeftWithTheFilterLastUsed)
     SeenFileDialog seen;
     whenFileDialog(seen, [&](QFileDialog* dialog) {
         dialog->selectNameFilter(filters.at(1));
-        choose(dialog, path);
+        chooseFile(dialog, path);
     });
     action("&Open")->trigger();
 
     EXPECT_EQ(seen.title, "Open spectrum from a file...");
     EXPECT_EQ(seen.filters, filters);
     EXPECT_EQ(seen.selectedFilter, filters.at(0));
-    EXPECT_EQ(seen.folder, home("Ostrel"));
+    EXPECT_EQ(seen.folder, homePath("Ostrel"));
     EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFiles);
     EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
     EXPECT_EQ(documentNames(), QStringList(path));
@@ -123,7 +127,7 @@ TEST_F(AnalyzerOpen, TheOpenDialogStartsWhereItWasLeftWithTheFilterLastUsed)
     // The next dialog starts there; cancelling it stores nothing.
     whenFileDialog(seen, [&](QFileDialog* dialog) {
         dialog->selectNameFilter(filters.at(0));
-        dialog->setDirectory(home());
+        dialog->setDirectory(homePath());
         dialog->reject();
     });
     action("&Open")->trigger();
@@ -149,7 +153,7 @@ TEST_F(AnalyzerOpen, AnImportOpensADocumentPerProbeBlockInOrder)
           + unit("VARNOK_U2", settings("<DWELL>inf</DWELL><MASTER>0</MASTER>")
                                   + probe("PROBE_P21", spectrum(QByteArray()))
                                   + probe("PROBE_P22", calibration));
-    window->importSpectraFile(writeFile("run.vetra", spectraFile(content)));
+    window->importSpectraFile(writeHomeFile("run.vetra", spectraFile(content)));
 
     EXPECT_EQ(documentNames(),
               QStringList({"Lab1_Ostrel-U1_Sidral-P11", "Ostrel-U1_Sidral-P12", "Ostrel-U2_Sidral-P21"}));
@@ -219,7 +223,7 @@ TEST_F(AnalyzerOpen, TheImportMessageTellsWhatTheDocumentsDoNotShow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeWindow();
-        window->importSpectraFile(writeFile("run.vetra", c.content));
+        window->importSpectraFile(writeHomeFile("run.vetra", c.content));
         ASSERT_EQ(subWindows().size(), c.documents);
         EXPECT_EQ(documentIn(subWindows().first())->plot->channels.size(), c.points);
         EXPECT_TRUE(statusMessage().startsWith(c.message)) << statusMessage().toStdString();
@@ -233,7 +237,7 @@ TEST_F(AnalyzerOpen, AFileThatIsNoSpectraFileOpensNothing)
                                       QByteArray()}) {
         SCOPED_TRACE(content.toStdString());
         TestEnvironment::messages().clear();
-        window->importSpectraFile(writeFile("run.vetra", content));
+        window->importSpectraFile(writeHomeFile("run.vetra", content));
         EXPECT_TRUE(subWindows().isEmpty());
         EXPECT_EQ(boxes(), QStringList("Loading spectra file | This is not a Ostrel file..."));
         EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Warning);
@@ -253,7 +257,7 @@ TEST_F(AnalyzerOpen, ADocumentSavedAndOpenedAgainIsTheSame)
     unfitted.label = QStringLiteral("Zürich <!--");
     computeRoiStatistics(unfitted, saved->plot->counts);
     saved->plot->rois.push_back(unfitted);
-    answerFileDialog(home("a.ostrel"));
+    answerFileDialog(homePath("a.ostrel"));
     window->save(saved);
     ASSERT_TRUE(saved->isSaved());
 
@@ -262,11 +266,11 @@ TEST_F(AnalyzerOpen, ADocumentSavedAndOpenedAgainIsTheSame)
     const std::vector<uint32_t> counts = was.counts;
     const std::vector<RoiRecord> rois = was.rois;
     makeWindow();
-    window->openFile(home("a.ostrel"));
+    window->openFile(homePath("a.ostrel"));
     ASSERT_EQ(subWindows().size(), 1);
     const OstrelanalyzerWidget* opened = documentIn(subWindows().first());
     const OstrelanalyzerSpectrumPlotWidget* plot = opened->plot;
-    EXPECT_EQ(opened->currentFile(), home("a.ostrel"));
+    EXPECT_EQ(opened->currentFile(), homePath("a.ostrel"));
     EXPECT_TRUE(opened->isSaved());
     EXPECT_EQ(plot->channels, channels);
     EXPECT_EQ(plot->counts, counts);
@@ -304,7 +308,7 @@ TEST_F(AnalyzerOpen, CalibrationsAndRoiChangesAddTheirSectionToTheReport)
     Pairs peak;
     for (quint32 step = 0; step < 100; ++step)
         peak.emplace_back(step, 10u + static_cast<quint32>(500.0 * std::exp(-0.02 * (step - 20.0) * (step - 20.0))));
-    window->importSpectraFile(writeFile("run.vetra", oneProbe(spectrum(dataLines(peak)))));
+    window->importSpectraFile(writeHomeFile("run.vetra", oneProbe(spectrum(dataLines(peak)))));
     OstrelanalyzerWidget* document = activeDocument();
     ASSERT_TRUE(document);
     const auto entries = [&] { return document->reportHtml().count("<hr class=s1>"); };

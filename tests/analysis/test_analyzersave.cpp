@@ -3,10 +3,14 @@
 // and closing unsaved documents.
 #include "analysis/documentfile.h"
 #include "analysis/plot/analyzersettings.h"
-#include "analyzerfiletest.h"
+#include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
+#include "analyzerwindowtest.h"
+#include "modaldialog.h"
 #include "recordingmessages.h"
 #include "restrictedpermissions.h"
-#include "spectrafiletext.h"
+#include "spectrafiles.h"
+#include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -14,15 +18,15 @@
 
 namespace {
 
-using namespace SpectraFileText;
+using namespace SpectraFiles;
 
-class AnalyzerSave : public AnalyzerFileTest {
+class AnalyzerSave : public AnalyzerWindowTest {
 protected:
     // The STARTDATE text of a document file.
     static QString startDateOf(const QString& path)
     {
         QDomDocument file;
-        file.setContent(bytesOf(path));
+        file.setContent(fileBytes(path));
         return file.documentElement().firstChildElement("STARTDATE").text();
     }
     static QString textOf(const OstrelanalyzerWidget* document)
@@ -51,7 +55,7 @@ TEST_F(AnalyzerSave, TheSuffixOfTheNameDecidesWhatIsWrittenInAnyCase)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TestEnvironment::messages().clear();
-        const QString dir = folder(QStringLiteral("case%1").arg(index++));
+        const QString dir = homeFolder(QStringLiteral("case%1").arg(index++));
         OstrelanalyzerWidget* document = measuredDocument("Ostrel-U1_Sidral-P1");
         activate(document);
         const QString written = QDir(dir).filePath(c.written);
@@ -69,7 +73,7 @@ TEST_F(AnalyzerSave, TheSuffixOfTheNameDecidesWhatIsWrittenInAnyCase)
             EXPECT_EQ(document->currentFile(), written);
             EXPECT_EQ(document->windowTitle(), c.written);
         } else {
-            EXPECT_EQ(QString::fromLatin1(bytesOf(written)), textOf(document));
+            EXPECT_EQ(QString::fromLatin1(fileBytes(written)), textOf(document));
             // An export saves nothing of the document; it carries the export's
             // name, marked as unsaved.
             EXPECT_FALSE(document->isSaved());
@@ -82,11 +86,11 @@ TEST_F(AnalyzerSave, TheSuffixOfTheNameDecidesWhatIsWrittenInAnyCase)
 
 TEST_F(AnalyzerSave, AFailedSaveNamesTheFileAndTheReasonAndKeepsTheOldFileAndTheMark)
 {
-    const QString dir = folder("locked");
+    const QString dir = homeFolder("locked");
     const QString path = QDir(dir).filePath("a.ostrel");
     OstrelanalyzerWidget* document = measuredDocument("a");
     ASSERT_TRUE(saveAs(document, path));
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = fileBytes(path);
     document->applyCalibration(1.0, 2.0);
     ASSERT_FALSE(document->isSaved());
     activate(document);
@@ -111,7 +115,7 @@ TEST_F(AnalyzerSave, AFailedSaveNamesTheFileAndTheReasonAndKeepsTheOldFileAndThe
         EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(names[i]))) << box.text.toStdString();
         EXPECT_FALSE(box.informativeText.isEmpty());
     }
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList("a.ostrel"));
     EXPECT_FALSE(document->isSaved());
     EXPECT_EQ(document->windowTitle(), "b.ostrel *");
@@ -126,7 +130,7 @@ TEST_F(AnalyzerSave, AnEmptyNameWritesNothingAndSaysSo)
     ASSERT_EQ(TestEnvironment::messages().count(), 1);
     EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Critical);
     EXPECT_FALSE(document->isSaved());
-    EXPECT_TRUE(QDir(home()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(homePath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // An imported document carries a bare name made from the file's content: its
@@ -135,7 +139,7 @@ TEST_F(AnalyzerSave, AnEmptyNameWritesNothingAndSaysSo)
 TEST_F(AnalyzerSave, SaveOnAnImportedDocumentOpensTheDialogWithItsNameAsADocumentFile)
 {
     const QByteArray device = "            <DEVICE><SN>P1</SN><NAME>../Lab:1/x</NAME></DEVICE>\n";
-    window->importSpectraFile(writeFile("run.vetra", oneProbe(device + spectrum(steps(0, 50)))));
+    window->importSpectraFile(writeHomeFile("run.vetra", oneProbe(device + spectrum(steps(0, 50)))));
     OstrelanalyzerWidget* document = activeDocument();
     ASSERT_TRUE(document);
     ASSERT_EQ(document->currentFile(), "..Lab1x_Ostrel-U1_Sidral-P1");
@@ -146,12 +150,12 @@ TEST_F(AnalyzerSave, SaveOnAnImportedDocumentOpensTheDialogWithItsNameAsADocumen
     action("&Save")->trigger();
 
     EXPECT_EQ(seen.title, "Save the document into a file...");
-    EXPECT_EQ(seen.proposed, home("..Lab1x_Ostrel-U1_Sidral-P1.ostrel"));
+    EXPECT_EQ(seen.proposed, homePath("..Lab1x_Ostrel-U1_Sidral-P1.ostrel"));
     EXPECT_EQ(seen.filters, QStringList({"Ostrel file (*.ostrel)", "Plain text format (*.txt)"}));
     EXPECT_EQ(seen.defaultSuffix, "ostrel");
     EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptSave);
     // Cancelled: nothing written, nothing changed.
-    EXPECT_EQ(QDir(home()).entryList(QDir::Files), QStringList("run.vetra"));
+    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files), QStringList("run.vetra"));
     EXPECT_FALSE(document->isSaved());
     EXPECT_EQ(document->currentFile(), "..Lab1x_Ostrel-U1_Sidral-P1");
     EXPECT_FALSE(AnalyzerSettings::programSaveDir.isStored());
@@ -168,33 +172,33 @@ TEST_F(AnalyzerSave, TheTextFilterExportsAndADocumentKeepsItsDocumentFile)
             dialog->selectNameFilter(textFilter);
             emit dialog->filterSelected(textFilter);
             *suffixAfterFilter = dialog->defaultSuffix();
-            choose(dialog, typed);
+            chooseFile(dialog, typed);
         });
         action("&Save as")->trigger();
     };
 
     OstrelanalyzerWidget* tied = measuredDocument("a");
-    ASSERT_TRUE(saveAs(tied, home("a.ostrel")));
+    ASSERT_TRUE(saveAs(tied, homePath("a.ostrel")));
     tied->applyCalibration(0.0, 3.0);
     activate(tied);
     QString suffix;
-    exportAs(home("result"), &suffix);
+    exportAs(homePath("result"), &suffix);
     EXPECT_EQ(suffix, "txt");
-    EXPECT_EQ(QString::fromLatin1(bytesOf(home("result.txt"))), textOf(tied));
-    EXPECT_EQ(tied->currentFile(), home("a.ostrel"));
+    EXPECT_EQ(QString::fromLatin1(fileBytes(homePath("result.txt"))), textOf(tied));
+    EXPECT_EQ(tied->currentFile(), homePath("a.ostrel"));
     EXPECT_EQ(tied->windowTitle(), "a.ostrel *");
 
     OstrelanalyzerWidget* loose = measuredDocument("Ostrel-U1_Sidral-P1");
     activate(loose);
-    exportAs(home("loose"), &suffix);
-    EXPECT_EQ(QString::fromLatin1(bytesOf(home("loose.txt"))), textOf(loose));
-    EXPECT_EQ(loose->currentFile(), home("loose.txt"));
+    exportAs(homePath("loose"), &suffix);
+    EXPECT_EQ(QString::fromLatin1(fileBytes(homePath("loose.txt"))), textOf(loose));
+    EXPECT_EQ(loose->currentFile(), homePath("loose.txt"));
     EXPECT_EQ(loose->windowTitle(), "loose.txt *");
 
     SeenFileDialog seen;
     whenFileDialog(seen, [](QFileDialog* dialog) { dialog->reject(); });
     action("&Save")->trigger();
-    EXPECT_EQ(seen.proposed, home("loose.ostrel"));
+    EXPECT_EQ(seen.proposed, homePath("loose.ostrel"));
     EXPECT_TRUE(TestEnvironment::messages().summaries().isEmpty());
 }
 
@@ -208,10 +212,10 @@ TEST_F(AnalyzerSave, TheSaveWritesTheDocumentItWasAskedFor)
     second->setSpectrumData(second->plot->channels, counts);
     activate(first);
 
-    answerFileDialog(home("second.ostrel"));
+    answerFileDialog(homePath("second.ostrel"));
     window->save(second);
 
-    const DocumentFileLoad file = readDocumentFile(home("second.ostrel"));
+    const DocumentFileLoad file = readDocumentFile(homePath("second.ostrel"));
     ASSERT_TRUE(file.loaded());
     EXPECT_EQ(file.content.section.counts, counts);
     EXPECT_TRUE(second->isSaved());
@@ -221,8 +225,8 @@ TEST_F(AnalyzerSave, TheSaveWritesTheDocumentItWasAskedFor)
 
     // A document that is not the window's is not written.
     OstrelanalyzerWidget stray;
-    EXPECT_FALSE(window->saveFile(&stray, home("stray.ostrel")));
-    EXPECT_FALSE(QFile::exists(home("stray.ostrel")));
+    EXPECT_FALSE(window->saveFile(&stray, homePath("stray.ostrel")));
+    EXPECT_FALSE(QFile::exists(homePath("stray.ostrel")));
 }
 
 // STARTDATE is when the spectrum was measured; without an acquisition start,
@@ -231,27 +235,27 @@ TEST_F(AnalyzerSave, TheSaveWritesTheDocumentItWasAskedFor)
 TEST_F(AnalyzerSave, TheStartDateIsTheAcquisitionStartElseTheFirstSave)
 {
     OstrelanalyzerWidget* measured = measuredDocument("measured");
-    ASSERT_TRUE(saveAs(measured, home("measured.ostrel")));
-    EXPECT_EQ(startDateOf(home("measured.ostrel")), "2024-05-02T09:15:00");
+    ASSERT_TRUE(saveAs(measured, homePath("measured.ostrel")));
+    EXPECT_EQ(startDateOf(homePath("measured.ostrel")), "2024-05-02T09:15:00");
 
     OstrelanalyzerWidget* unmeasured = measuredDocument("unmeasured");
     unmeasured->plot->acquisitionStart = QDateTime();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    ASSERT_TRUE(saveAs(unmeasured, home("u.ostrel")));
-    const QString firstSave = startDateOf(home("u.ostrel"));
+    ASSERT_TRUE(saveAs(unmeasured, homePath("u.ostrel")));
+    const QString firstSave = startDateOf(homePath("u.ostrel"));
     const QDateTime written = QDateTime::fromString(firstSave, Qt::ISODate);
     EXPECT_GE(written, before);
     EXPECT_LE(written, QDateTime::currentDateTime());
 
     // Another date put into the file meanwhile is not read: the document's
     // own date stays, in the same file and in a new one.
-    QByteArray changed = bytesOf(home("u.ostrel"));
+    QByteArray changed = fileBytes(homePath("u.ostrel"));
     changed.replace(firstSave.toLatin1(), "2001-01-01T00:00:00");
-    writeFile("u.ostrel", changed);
-    ASSERT_TRUE(saveAs(unmeasured, home("u.ostrel")));
-    EXPECT_EQ(startDateOf(home("u.ostrel")), firstSave);
-    ASSERT_TRUE(saveAs(unmeasured, home("v.ostrel")));
-    EXPECT_EQ(startDateOf(home("v.ostrel")), firstSave);
+    writeHomeFile("u.ostrel", changed);
+    ASSERT_TRUE(saveAs(unmeasured, homePath("u.ostrel")));
+    EXPECT_EQ(startDateOf(homePath("u.ostrel")), firstSave);
+    ASSERT_TRUE(saveAs(unmeasured, homePath("v.ostrel")));
+    EXPECT_EQ(startDateOf(homePath("v.ostrel")), firstSave);
 }
 
 // What an unsaved document's close question leads to, in a document's own
@@ -273,13 +277,13 @@ TEST_F(AnalyzerSave, AnUnsavedDocumentClosesOnlyWithTheUsersWord)
         {"yes, dialog cancelled", QMessageBox::Yes, Dialog::cancelled, false, false},
         {"yes, save failed", QMessageBox::Yes, Dialog::locked, false, false},
     };
-    const QString locked = folder("locked");
+    const QString locked = homeFolder("locked");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment::messages().clear();
         OstrelanalyzerWidget* document = measuredDocument("Ostrel-U1_Sidral-P1");
         QPointer<QMdiSubWindow> sub = windowOf(document);
-        const QString target = c.dialog == Dialog::locked ? QDir(locked).filePath("c.ostrel") : home("c.ostrel");
+        const QString target = c.dialog == Dialog::locked ? QDir(locked).filePath("c.ostrel") : homePath("c.ostrel");
         TestEnvironment::messages().answerNext(c.answer);
         if (c.dialog == Dialog::cancelled)
             cancelFileDialog();

@@ -2,9 +2,11 @@
 // its plot, and the close question.
 #include "analyzerwindowtest.h"
 
+#include "analysis/analyzerstartup.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "recordingmessages.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -213,15 +215,6 @@ TEST_F(AnalyzerDocument, TheCloseQuestionDecidesWhetherAnUnsavedDocumentCloses)
     }
 }
 
-QString writeHome(const QString& name, const QByteArray& content)
-{
-    const QString path = QDir(TestEnvironment::homeDir()).filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    return path;
-}
-
 const QByteArray documentFile = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n"
                                 "    <STARTDATE>2024-05-02T09:15:00</STARTDATE>\n"
                                 "    <SETTINGS><DWELL>inf</DWELL><MAXSTEPS>7</MAXSTEPS><MASTER>0</MASTER></SETTINGS>\n"
@@ -233,7 +226,7 @@ const QByteArray documentFile = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL
 // its own, and the axes see no NaN.
 TEST_F(AnalyzerDocument, ALoadTakesTheFileButNoNumberThatIsNoFiniteNumber)
 {
-    const QString path = writeHome("a.ostrel", documentFile);
+    const QString path = writeHomeFile("a.ostrel", documentFile);
     document->setDocumentSaved(false);
     ASSERT_TRUE(document->load(path));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -274,7 +267,7 @@ TEST_F(AnalyzerDocument, AFileThatIsNotADocumentFileThroughoutIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment::messages().clear();
-        const QString path = c.warned ? writeHome("b.ostrel", c.content) : QStringLiteral("/no/such/file.ostrel");
+        const QString path = c.warned ? writeHomeFile("b.ostrel", c.content) : QStringLiteral("/no/such/file.ostrel");
         EXPECT_FALSE(document->load(path));
         if (c.warned) {
             EXPECT_EQ(TestEnvironment::messages().summaries(),

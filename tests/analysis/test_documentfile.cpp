@@ -1,7 +1,8 @@
-#include "../common/filesizelimit.h"
 #include "analysis/documentfile.h"
+#include "filesizelimit.h"
 #include "restrictedpermissions.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -14,24 +15,6 @@
 namespace {
 
 const QString zurich = QString::fromUtf8("Z\xc3\xbcrich");
-
-QString homePath(const QString& name)
-{
-    return QDir(TestEnvironment::homeDir()).filePath(name);
-}
-
-QByteArray bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 RoiRecord roi(int32_t startIndex, int32_t endIndex, uint32_t startChannel, uint32_t endChannel, const QString& label)
 {
@@ -184,7 +167,7 @@ TEST(DocumentFile, IsWrittenWithTheDeclarationIndentedInItsOrder)
     content.startDate = QDateTime(QDate(2024, 5, 2), QTime(9, 15, 30, 750));
     const QString path = homePath("form.ostrel");
     ASSERT_TRUE(writeDocumentFile(path, content));
-    const QByteArray text = bytes(path);
+    const QByteArray text = fileBytes(path);
     EXPECT_TRUE(text.startsWith("<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n"
                                 "    <STARTDATE>2024-05-02T09:15:30</STARTDATE>\n"
                                 "    <LASTDATE>2024-05-03T18:00:01</LASTDATE>\n"
@@ -228,7 +211,7 @@ TEST(DocumentFile, WithoutAStartDateTheSaveTimeIsTheStart)
     EXPECT_GE(load.content.startDate, before);
     EXPECT_LE(load.content.startDate, QDateTime::currentDateTime());
     QDomDocument parsed;
-    ASSERT_TRUE(parsed.setContent(bytes(path)));
+    ASSERT_TRUE(parsed.setContent(fileBytes(path)));
     const QDomElement root = parsed.documentElement();
     EXPECT_EQ(root.firstChildElement("STARTDATE").text(), root.firstChildElement("LASTDATE").text());
     EXPECT_TRUE(root.firstChildElement("ROIS").isNull());
@@ -301,7 +284,7 @@ TEST(DocumentFile, AFileThatIsNotADocumentWholeIsRefusedAndNothingOfItTaken)
 {
     const QString good = homePath("good.ostrel");
     ASSERT_TRUE(writeDocumentFile(good, document()));
-    const QByteArray text = bytes(good);
+    const QByteArray text = fileBytes(good);
     QDir(TestEnvironment::homeDir()).mkdir("folder.ostrel");
 
     using Status = DocumentFileLoad::Status;
@@ -363,7 +346,7 @@ TEST(DocumentFile, AFailedSaveLeavesTheEarlierFileAsItWasAndSaysWhy)
     first.section.counts.resize(3);
     first.section.rois.clear();
     ASSERT_TRUE(writeDocumentFile(path, first));
-    const QByteArray before = bytes(path);
+    const QByteArray before = fileBytes(path);
 
     const DocumentFileContent second = document();
     {
@@ -373,7 +356,7 @@ TEST(DocumentFile, AFailedSaveLeavesTheEarlierFileAsItWasAndSaysWhy)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(error.contains("denied", Qt::CaseInsensitive)) << error.toStdString();
     }
-    EXPECT_EQ(bytes(path), before);
+    EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"run.ostrel"});
 
     {
@@ -383,7 +366,7 @@ TEST(DocumentFile, AFailedSaveLeavesTheEarlierFileAsItWasAndSaysWhy)
         EXPECT_FALSE(writeDocumentFile(path, second, &error));
         EXPECT_EQ(error, "File too large");
     }
-    EXPECT_EQ(bytes(path), before);
+    EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"run.ostrel"});
 
     ASSERT_TRUE(writeDocumentFile(path, second));

@@ -1,7 +1,7 @@
 #include "analysis/spectrafileimport.h"
 #include "domspectraimport.h"
-#include "spectrafiletext.h"
-#include "testenvironment.h"
+#include "spectrafiles.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace SpectraFileText;
+using namespace SpectraFiles;
 
 QStringList names(const SpectraFileImport& result)
 {
@@ -219,7 +219,7 @@ TEST(SpectraFileImport, TheRulesOfTheFileGiveTheseRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = writeFile("case.vetra", c.file);
+        const QString path = writeHomeFile("case.vetra", c.file);
         const SpectraFileImport result = importSpectraFile(path);
         ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Imported) << result.problem.toStdString();
         c.check(result);
@@ -231,7 +231,7 @@ TEST(SpectraFileImport, A16BitEncodingIsReadAlike)
 {
     const QString text =
         QString::fromLatin1(oneProbe(spectrum(steps(0, 100)))).replace("encoding='utf-8'", "encoding='utf-16'");
-    const QString path = writeFile("wide.vetra", QTextCodec::codecForName("UTF-16")->fromUnicode(text));
+    const QString path = writeHomeFile("wide.vetra", QTextCodec::codecForName("UTF-16")->fromUnicode(text));
     const SpectraFileImport result = importSpectraFile(path);
     ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Imported);
     EXPECT_EQ(result.probes.at(0).steps, range(0, 100));
@@ -239,7 +239,7 @@ TEST(SpectraFileImport, A16BitEncodingIsReadAlike)
 
 TEST(SpectraFileImport, TheSameFileTwiceGivesTheSameRecords)
 {
-    const QString path = writeFile("twice.vetra", oneProbe(spectrum(steps(0, 70000))));
+    const QString path = writeHomeFile("twice.vetra", oneProbe(spectrum(steps(0, 70000))));
     const SpectraFileImport first = importSpectraFile(path);
     const SpectraFileImport second = importSpectraFile(path);
     EXPECT_EQ(described(first), described(second));
@@ -266,10 +266,10 @@ TEST(SpectraFileImport, FilesWithNothingToImportAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = QDir(TestEnvironment::homeDir()).filePath("refused.vetra");
+        const QString path = homePath("refused.vetra");
         QFile::remove(path);
         if (c.written)
-            writeFile("refused.vetra", c.content);
+            writeHomeFile("refused.vetra", c.content);
         const SpectraFileImport result = importSpectraFile(path);
         EXPECT_EQ(result.outcome, SpectraFileImport::Outcome::Refused);
         EXPECT_TRUE(result.probes.empty());
@@ -285,7 +285,7 @@ TEST(SpectraFileImport, ADamagedFileIsImportedAsFarAsItIsWhole)
                                           + probe("PROBE_P2", spectrum(steps(0, 80000)))));
     // Cut in the middle of the DATA element of step 70000 of the second probe.
     const int cut = whole.indexOf("<DATA>70000 ") + 9;
-    const QString path = writeFile("damaged.vetra", whole.left(cut));
+    const QString path = writeHomeFile("damaged.vetra", whole.left(cut));
     const SpectraFileImport result = importSpectraFile(path);
     ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Damaged);
     ASSERT_EQ(result.probes.size(), 2u);

@@ -3,18 +3,17 @@
 // count the units finished it with; opened in the analysis program, its peak
 // is found where the source put it, and the analysis saved and opened again
 // still shows when the run was measured.
+#include "acquisitionwindowtest.h"
 #include "analysis/analyzerstartup.h"
 #include "analysis/ostrelanalyzermainwindow.h"
 #include "analysis/ostrelanalyzerwidget.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "analysis/spectrafileimport.h"
 #include "modaldialog.h"
-#include "spectrafiletest.h"
-#include "testenvironment.h"
+#include "spectrafiles.h"
+#include "testfiles.h"
+#include "widgetlookup.h"
 
-#include <QDialog>
-#include <QDir>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextEdit>
@@ -23,22 +22,24 @@
 
 namespace {
 
-class ImportOfARecordedRun : public SpectraFileTest {
+using SpectraFiles::currentFile;
+
+class ImportOfARecordedRun : public AcquisitionWindowTest {
 protected:
     void SetUp() override
     {
-        SpectraFileTest::SetUp();
-        // A chromatographic peak 30 s into the run on port 0; port 2 counts
-        // its background only.
-        const std::string probes = R"([
-            {"port": 0, "serialNumber": "P0-1", "settings": {"userId": "Lab/1"},
-             "rate": {"background": 300, "peaks": [{"time": 30, "width": 3, "height": 4000}]}},
-            {"port": 2, "serialNumber": "P2-1", "rate": {"background": 300}}])";
-        SimulatedUnit master{"1701", "master", true};
-        SimulatedUnit slave{"1702", "slave", true};
-        master.dwellTime = slave.dwellTime = 0.1;
-        master.probes = slave.probes = probes;
-        connectUnits({master, slave});
+        AcquisitionWindowTest::SetUp();
+        // The default units at 0.1 s per step; a chromatographic peak 30 s
+        // into the run on port 0, port 2 counts its background only.
+        std::vector<SimulatedUnit> units = defaultUnits();
+        for (SimulatedUnit& unit : units) {
+            unit.dwellTime = 0.1;
+            unit.probes = {
+                {0, "P0-1", "", R"({"userId": "Lab/1"})",
+                 R"({"background": 300, "peaks": [{"time": 30, "width": 3, "height": 4000}]})"},
+                {2, "P2-1", "", "", R"({"background": 300})"}};
+        }
+        connectUnits(units);
     }
 
     static std::map<std::uint32_t, std::uint32_t> pointsOf(const std::vector<std::uint32_t>& steps,
@@ -58,12 +59,7 @@ protected:
     void recordRun()
     {
         window->startAll();
-        for (int tick = 0; tick < 130; ++tick) {
-            kovlink::control::advanceClock(0.5);
-            window->updateStatus();
-            if (tick % 20 == 19)
-                window->onAutosaveTimeout();
-        }
+        ticks(130, 20);
         kovlink::control::advanceClock(0.37);
         window->stopAll();
     }
@@ -151,15 +147,12 @@ TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourceP
     EXPECT_FALSE(document->isSaved());
     EXPECT_TRUE(document->reportView->toPlainText().contains("ROI-1: peak"));
 
-    const QString saved = QDir(TestEnvironment::homeDir()).filePath("run.ostrel");
-    whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(saved);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    const QString saved = homePath("run.ostrel");
+    answerFileDialog(saved);
     analyzer.save(document);
     ASSERT_TRUE(document->isSaved());
     analyzer.findChild<QMdiArea*>()->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runDeferredDeletes();
     ASSERT_TRUE(documentsOf(analyzer).isEmpty());
 
     analyzer.openFile(saved);

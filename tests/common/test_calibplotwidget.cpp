@@ -1,6 +1,8 @@
 #include "ostrelcalibplotwidget.h"
 
 #include "ctrazor.h"
+#include "modaldialog.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include <QPainter>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -27,22 +28,6 @@ QMap<int, QPointF> pairsAt(const std::vector<double>& counts, double value = 1.0
     for (double x : counts)
         map.insert(map.size(), QPointF(x, value));
     return map;
-}
-
-QStringList actionTexts(const QMenu& menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu.actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
-}
-
-QAction* actionNamed(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 // A plot whose scales map one data unit to one pixel on both axes, so that
@@ -188,10 +173,10 @@ TEST_F(CalibPlotMenu, OffersTheMarkerWithinNinePixels)
         const QPoint pixel = placeExactly(c.point) + c.offset;
         const auto menu = plot.createContextMenu(pixel);
         if (c.info.isEmpty()) {
-            EXPECT_EQ(actionTexts(*menu), QStringList{"Select background color"}) << c.point.x();
+            EXPECT_EQ(menuTexts(menu.get()), QStringList{"Select background color"}) << c.point.x();
             continue;
         }
-        EXPECT_EQ(actionTexts(*menu), (QStringList{c.info, "-", "Remove data point", "-", "Select background color"}));
+        EXPECT_EQ(menuTexts(menu.get()), (QStringList{c.info, "-", "Remove data point", "-", "Select background color"}));
         EXPECT_FALSE(menu->actions().at(0)->isEnabled());
     }
 }
@@ -201,7 +186,7 @@ TEST_F(CalibPlotMenu, RemovingTheThirdMarkerReportsTheThirdPair)
     plot.plotPoints({{0, {100, 5}}, {1, {200, 9}}, {3, {300, 16}}, {4, {400, 21}}});
     QSignalSpy removed(&plot, &OstrelCalibPlotWidget::dataPointRemoved);
     const auto menu = plot.createContextMenu(placeExactly({300, 16}));
-    QAction* remove = actionNamed(*menu, "Remove data point");
+    QAction* remove = findMenuEntry(menu.get(), "Remove data point");
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->data().toInt(), 2);
     remove->trigger();
@@ -220,7 +205,7 @@ TEST_F(CalibPlotMenu, AHitOnTheFittedLineOffersNoRemoval)
     QSignalSpy removed(&plot, &OstrelCalibPlotWidget::dataPointRemoved);
     for (const QPointF& end : {QPointF(0, 0), QPointF(220, 11)}) {
         const auto menu = plot.createContextMenu(placeExactly(end));
-        EXPECT_EQ(actionTexts(*menu), QStringList{"Select background color"}) << end.x();
+        EXPECT_EQ(menuTexts(menu.get()), QStringList{"Select background color"}) << end.x();
     }
     EXPECT_EQ(removed.count(), 0);
 }
@@ -236,9 +221,9 @@ TEST_F(CalibPlotMenu, AMarkerBesideALineEndCanBeRemoved)
     QSignalSpy removed(&plot, &OstrelCalibPlotWidget::dataPointRemoved);
     // One data unit is one pixel: the marker 2 pixels above, the line end 1 below.
     const auto menu = plot.createContextMenu(placeExactly({0, 1}));
-    EXPECT_EQ(actionTexts(*menu),
+    EXPECT_EQ(menuTexts(menu.get()),
               (QStringList{"[counts=0, value=3.00]", "-", "Remove data point", "-", "Select background color"}));
-    QAction* remove = actionNamed(*menu, "Remove data point");
+    QAction* remove = findMenuEntry(menu.get(), "Remove data point");
     ASSERT_NE(remove, nullptr);
     remove->trigger();
     ASSERT_EQ(removed.count(), 1);
@@ -251,10 +236,7 @@ TEST_F(CalibPlotMenu, ChosenBackgroundIsAppliedStoredAndUsedByTheNextPlot)
 {
     const auto chooseBackground = [this](const std::optional<QColor>& colour) {
         QColor offered;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        whenModal<QColorDialog>([&](QColorDialog* dialog) {
             offered = dialog->currentColor();
             if (colour) {
                 dialog->setCurrentColor(*colour);
@@ -264,7 +246,7 @@ TEST_F(CalibPlotMenu, ChosenBackgroundIsAppliedStoredAndUsedByTheNextPlot)
             }
         });
         const auto menu = plot.createContextMenu(QPoint(5, 5));
-        actionNamed(*menu, "Select background color")->trigger();
+        findMenuEntry(menu.get(), "Select background color")->trigger();
         return offered;
     };
 

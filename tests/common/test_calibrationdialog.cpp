@@ -1,7 +1,9 @@
 #include "ostrelcalibration.h"
 
 #include "ctrazor.h"
+#include "modaldialog.h"
 #include "ostrelcalibplotwidget.h"
+#include "widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -389,15 +390,15 @@ TEST(CalibrationDialogModal, ClosingSavesTheGeometryForTheNextDialog)
     QPointer<OstrelCalibration> alive(dialog);
     bool openAfterEscape = false;
     bool wasModal = false;
-    QTimer::singleShot(0, [&] {
-        wasModal = QApplication::activeModalWidget() == alive;
-        QTest::keyClick(alive, Qt::Key_Escape);
-        openAfterEscape = alive->isVisible();
-        alive->resize(720, 510);
-        alive->close();
+    whenModal<OstrelCalibration>([&](OstrelCalibration* shown) {
+        wasModal = shown == alive;
+        QTest::keyClick(shown, Qt::Key_Escape);
+        openAfterEscape = shown->isVisible();
+        shown->resize(720, 510);
+        shown->close();
     });
     dialog->exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runDeferredDeletes();
     EXPECT_TRUE(wasModal);
     EXPECT_TRUE(openAfterEscape);
     EXPECT_TRUE(alive.isNull());

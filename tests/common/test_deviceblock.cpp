@@ -1,5 +1,5 @@
 #include "probedevice.h"
-#include "simulatedprobe.h"
+#include "simulatedprobetest.h"
 
 #include <QDomDocument>
 

@@ -3,8 +3,9 @@
 #include "filesizelimit.h"
 #include "probedevice.h"
 #include "recordingmessages.h"
-#include "simulatedprobe.h"
+#include "simulatedprobetest.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,19 +25,6 @@ namespace {
 QString fixture(const char* name)
 {
     return QStringLiteral(OSTREL_FIXTURE_DIR "/devices/") + QLatin1String(name);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // The settings writes that reached the probe, the user ID as 0.

@@ -1,21 +1,12 @@
 #include "filesizelimit.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 #include "xmlfile.h"
 
 #include <QDir>
 #include <QDomElement>
 #include <QFile>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(XmlFile, TextElementHoldsExactlyOneTextNode)
 {

@@ -5,11 +5,9 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 // A shown spectrum plot of a fixed size with helpers that find pixels of
@@ -117,18 +115,3 @@ protected:
 
     std::unique_ptr<OstrelSpectrumPlotWidget> plot;
 };
-
-// Runs action on the next modal dialog or pop-up menu once it shows, from
-// the event loop that shows it.
-template <typename Widget>
-void whenShown(std::function<void(Widget*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget* shown = QApplication::activeModalWidget();
-        if (!shown)
-            shown = QApplication::activePopupWidget();
-        Widget* widget = qobject_cast<Widget*>(shown);
-        ASSERT_NE(widget, nullptr) << "no such dialog or menu is shown";
-        action(widget);
-    });
-}

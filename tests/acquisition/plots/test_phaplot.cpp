@@ -1,4 +1,6 @@
+#include "modaldialog.h"
 #include "phaplotfixture.h"
+#include "widgetlookup.h"
 
 #include <QColorDialog>
 #include <QImage>
@@ -391,37 +393,17 @@ TEST_F(PhaPlotTest, NewDataWaitWhileASelectionIsDragged)
 
 // ---------------------------------------------------------- context menu
 
-QAction* findAction(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            if (QAction* inner = findAction(action->menu(), text))
-                return inner;
-    }
-    return nullptr;
-}
-
-QStringList entries(const QMenu* menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
-}
-
 TEST_F(PhaPlotTest, TheContextMenuHoldsItsEntriesInOrder)
 {
     plot.setScaleType(1);
     const std::unique_ptr<QMenu> menu = plot.buildContextMenu(at(50.0));
     EXPECT_EQ(menu->parent(), &plot);
-    EXPECT_EQ(entries(menu.get()), (QStringList{"ROI", "-", "Spectrum scale", "-", "Export plot image",
+    EXPECT_EQ(menuTexts(menu.get()), (QStringList{"ROI", "-", "Spectrum scale", "-", "Export plot image",
                                                 "Export plot data", "-", "Select data color",
                                                 "Select background color"}));
-    EXPECT_EQ(entries(findAction(menu.get(), "ROI")->menu()), (QStringList{"Set start", "Set end"}));
-    QMenu* scale = findAction(menu.get(), "Spectrum scale")->menu();
-    ASSERT_EQ(entries(scale), (QStringList{"Lin", "Log", "Sqrt"}));
+    EXPECT_EQ(menuTexts(findMenuEntry(menu.get(), "ROI")->menu()), (QStringList{"Set start", "Set end"}));
+    QMenu* scale = findMenuEntry(menu.get(), "Spectrum scale")->menu();
+    ASSERT_EQ(menuTexts(scale), (QStringList{"Lin", "Log", "Sqrt"}));
     for (QAction* action : scale->actions()) {
         EXPECT_TRUE(action->isCheckable());
         EXPECT_EQ(action->isChecked(), action->text() == "Log");
@@ -435,27 +417,27 @@ TEST_F(PhaPlotTest, SetStartAndSetEndReportTheStepUnderTheRightClick)
     const QPoint middle = at(49.5);
     ASSERT_EQ(std::ceil(engine().WC2DCx(middle.x())), 50.0);
     const std::unique_ptr<QMenu> menu = plot.buildContextMenu(middle);
-    findAction(menu.get(), "Set start")->trigger();
-    findAction(menu.get(), "Set end")->trigger();
+    findMenuEntry(menu.get(), "Set start")->trigger();
+    findMenuEntry(menu.get(), "Set end")->trigger();
     ASSERT_EQ(picked.count(), 2);
     EXPECT_EQ(picked.at(0), (QList<QVariant>{128, -1}));
     EXPECT_EQ(picked.at(1), (QList<QVariant>{-1, 128}));
 
     // The step is taken when the entry is chosen, with the steps then set.
     plot.setNumberOfSteps(64);
-    findAction(menu.get(), "Set end")->trigger();
+    findMenuEntry(menu.get(), "Set end")->trigger();
     EXPECT_EQ(picked.at(2), (QList<QVariant>{-1, 32}));
 }
 
 TEST_F(PhaPlotTest, EveryScaleEntryToggleSelectsItsOwnType)
 {
     const std::unique_ptr<QMenu> menu = plot.buildContextMenu(at(50.0));
-    findAction(menu.get(), "Sqrt")->trigger();
+    findMenuEntry(menu.get(), "Sqrt")->trigger();
     EXPECT_EQ(plot.currentScaleType(), 2);
     EXPECT_EQ(engine().yScaleType(), 2);
-    findAction(menu.get(), "Lin")->trigger(); // the ticked entry: unticked, still Lin
+    findMenuEntry(menu.get(), "Lin")->trigger(); // the ticked entry: unticked, still Lin
     EXPECT_EQ(plot.currentScaleType(), 0);
-    EXPECT_FALSE(findAction(menu.get(), "Lin")->isChecked());
+    EXPECT_FALSE(findMenuEntry(menu.get(), "Lin")->isChecked());
     EXPECT_EQ(QSettings().value(kGroup + "scaleType").toInt(), 0);
 }
 
@@ -632,14 +614,12 @@ TEST_F(PhaPlotTest, TheColourEntriesStartFromTheStoredColourAndApplyTheChoice)
     };
     for (const Case& c : cases) {
         QColor start;
-        QTimer::singleShot(0, [&] {
-            if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-                start = dialog->currentColor();
-                dialog->setCurrentColor(Qt::darkCyan);
-                c.accept ? dialog->accept() : dialog->reject();
-            }
+        whenModal<QColorDialog>([&](QColorDialog* dialog) {
+            start = dialog->currentColor();
+            dialog->setCurrentColor(Qt::darkCyan);
+            c.accept ? dialog->accept() : dialog->reject();
         });
-        findAction(menu.get(), c.entry)->trigger();
+        findMenuEntry(menu.get(), c.entry)->trigger();
         EXPECT_EQ(start, c.expectedStart) << c.entry;
     }
     EXPECT_EQ(engine().lineColor(1), QColor(Qt::darkCyan));

@@ -1,56 +1,22 @@
+#include "modaldialog.h"
 #include "phaplotfixture.h"
 #include "plotexports.h"
 #include "recordingmessages.h"
 #include "saveplotfiledialog.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QSettings>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
-QString homePath(const QString& name)
-{
-    return QDir(TestEnvironment::homeDir()).absoluteFilePath(name);
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// QFileDialog::accept is protected; through QDialog it checks the typed name
-// as the button does.
-void accept(QDialog* dialog)
-{
-    dialog->accept();
-}
-
-// Runs work on the file dialog that the next call opens modally; work
-// accepts or rejects it. A dialog of another type is rejected.
-template <typename Dialog>
-void whenDialogOpens(std::function<void(Dialog*)> work)
-{
-    QTimer::singleShot(0, [work] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<Dialog*>(modal);
-        if (dialog)
-            work(dialog);
-        else if (auto* other = qobject_cast<QDialog*>(modal))
-            other->reject();
-    });
-}
-
 class PhaExportTest : public PhaPlotTest {
 protected:
-    PhaExportTest() { QDir(TestEnvironment::homeDir()).mkpath("Ostrel"); }
+    PhaExportTest() { homeFolder("Ostrel"); }
 };
 
 // ------------------------------------------------------------------ text
@@ -94,7 +60,7 @@ TEST_F(PhaExportTest, WritingReplacesTheFileOrSaysWhyNot)
     old.write("a longer earlier content\n");
     old.close();
     EXPECT_TRUE(PulseHeightTextExport::writeFile(&plot, path, "25 10\n"));
-    EXPECT_EQ(contentsOf(path), "25 10\n");
+    EXPECT_EQ(fileBytes(path), "25 10\n");
     EXPECT_EQ(TestEnvironment::messages().count(), 0);
 
     const QString unreachable = homePath("no such folder/scan.txt");
@@ -113,29 +79,27 @@ TEST_F(PhaExportTest, TheDataExportWritesTheChosenFile)
     const QString target = homePath("Ostrel/chosen.txt");
     QString title;
     QString proposed;
-    whenDialogOpens<QFileDialog>([&](QFileDialog* dialog) {
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
         title = dialog->windowTitle();
         proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(target);
-        accept(dialog);
+        chooseFile(dialog, target);
     });
     plot.exportPlotData();
     EXPECT_EQ(title, "Save spectrum plot data into a file...");
     EXPECT_EQ(proposed, homePath("Ostrel/PHA_spectrum.txt"));
-    EXPECT_EQ(contentsOf(target), "25 1\n50 2\n75 3\n");
+    EXPECT_EQ(fileBytes(target), "25 1\n50 2\n75 3\n");
     EXPECT_TRUE(plot.findChildren<QFileDialog*>().isEmpty()) << "the dialog is deleted after use";
 
     // A cleared plot gives an empty file; a cancelled dialog writes nothing.
     plot.clearPlot();
     const QString empty = homePath("Ostrel/empty.txt");
-    whenDialogOpens<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(empty);
-        accept(dialog);
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        chooseFile(dialog, empty);
     });
     plot.exportPlotData();
     EXPECT_TRUE(QFile::exists(empty));
-    EXPECT_EQ(contentsOf(empty), "");
-    whenDialogOpens<QFileDialog>([&](QFileDialog* dialog) {
+    EXPECT_EQ(fileBytes(empty), "");
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
         dialog->selectFile(homePath("Ostrel/cancelled.txt"));
         dialog->reject();
     });
@@ -214,14 +178,13 @@ TEST_F(PhaExportTest, TheImageExportProposesAndRemembers)
     QString proposed;
     QString filter;
     QSize size;
-    whenDialogOpens<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
+    whenModal<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
         title = dialog->windowTitle();
         proposed = dialog->selectedFiles().value(0);
         filter = dialog->selectedNameFilter();
         size = dialog->imageSize();
         dialog->setImageSize(321, 123);
-        dialog->selectFile(target);
-        accept(dialog);
+        chooseFile(dialog, target);
     });
     plot.exportPlotImage();
     EXPECT_EQ(title, "Save spectrum plot as an image");
@@ -236,7 +199,7 @@ TEST_F(PhaExportTest, TheImageExportProposesAndRemembers)
 
     // A remembered JPEG filter is preselected next time; a cancel keeps it.
     QSettings().setValue("imageexport/fileformat", "JPEG format (*.jpg)");
-    whenDialogOpens<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
+    whenModal<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
         proposed = dialog->selectedFiles().value(0);
         filter = dialog->selectedNameFilter();
         dialog->selectNameFilter(PlotImageExport::imageFilters().at(2));
@@ -252,13 +215,12 @@ TEST_F(PhaExportTest, TheImageExportProposesAndRemembers)
 TEST_F(PhaExportTest, ATypedNameWithoutSuffixGetsTheSuffixOfTheFilterChosen)
 {
     const QString typed = homePath("Ostrel/typed");
-    whenDialogOpens<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
+    whenModal<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
         const QString bmp = PlotImageExport::imageFilters().at(2);
         dialog->selectNameFilter(bmp);
         emit dialog->filterSelected(bmp); // what choosing it in the dialog emits
         dialog->setImageSize(20, 10);
-        dialog->selectFile(typed);
-        accept(dialog);
+        chooseFile(dialog, typed);
     });
     plot.exportPlotImage();
     QImageReader reader(typed + ".bmp");

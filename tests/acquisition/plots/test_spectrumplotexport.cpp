@@ -1,4 +1,5 @@
 // The image export of the live spectrum plot, run through its dialog.
+#include "modaldialog.h"
 #include "ostrelprobesetupphaplotwidget.h"
 #include "plotexports.h"
 #include "recordingmessages.h"
@@ -42,7 +43,7 @@ protected:
     // picks it), a typed name and an image size; an empty name cancels.
     void answer(const QString& typedName, const QSize& size, const QString& filter = QString())
     {
-        whenShown<SavePlotFileDialog>([=](SavePlotFileDialog* shown) {
+        whenModal<SavePlotFileDialog>([=](SavePlotFileDialog* shown) {
             proposal = {shown->windowTitle(), shown->selectedFiles().value(0), shown->selectedNameFilter(),
                         shown->defaultSuffix(), shown->imageSize()};
             if (typedName.isEmpty()) {
@@ -53,9 +54,8 @@ protected:
                 shown->selectNameFilter(filter);
                 emit shown->filterSelected(filter);
             }
-            shown->selectFile(typedName);
             shown->setImageSize(size.width(), size.height());
-            static_cast<QDialog*>(shown)->accept(); // the file dialog's own accept
+            chooseFile(shown, typedName);
         });
     }
 

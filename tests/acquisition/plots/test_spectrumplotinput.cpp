@@ -1,4 +1,5 @@
 // Mouse, wheel and keys on a shown spectrum plot, driven by input events.
+#include "modaldialog.h"
 #include "spectrumplotfixture.h"
 
 #include <QContextMenuEvent>
@@ -224,7 +225,7 @@ TEST_F(SpectrumPlotInput, ContextMenuCancelsADragInProgress)
 {
     press(dataCentre(), Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_TRUE(plot->isRoiSelecting());
-    whenShown<QMenu>([](QMenu* menu) { menu->close(); });
+    whenPopup([](QMenu* menu) { menu->close(); });
     QContextMenuEvent event(QContextMenuEvent::Mouse, dataCentre(), plot->mapToGlobal(dataCentre()));
     QApplication::sendEvent(plot.get(), &event);
     EXPECT_FALSE(plot->isRoiSelecting());
@@ -234,7 +235,7 @@ TEST_F(SpectrumPlotInput, ContextMenuCancelsADragInProgress)
 
     press(dataCentre(), Qt::LeftButton, Qt::ControlModifier);
     ASSERT_TRUE(plot->isZoomRectActive());
-    whenShown<QMenu>([](QMenu* menu) { menu->close(); });
+    whenPopup([](QMenu* menu) { menu->close(); });
     QApplication::sendEvent(plot.get(), &event);
     EXPECT_FALSE(plot->isZoomRectActive());
     move(dataCentre() + QPoint(50, 50), Qt::NoButton);

@@ -1,5 +1,6 @@
 // The context menu of the live spectrum plot, built without running it, and
 // the dialogs its items open.
+#include "modaldialog.h"
 #include "spectrumplotfixture.h"
 #include "widgetlookup.h"
 
@@ -39,16 +40,6 @@ protected:
         auto built = menu();
         QAction* item = findMenuEntry(built.get(), text);
         return item && item->isChecked();
-    }
-    // Fails the test when a modal dialog shows, and closes it.
-    void expectNoDialog()
-    {
-        QTimer::singleShot(0, [] {
-            if (QWidget* shown = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "a dialog was shown";
-                shown->close();
-            }
-        });
     }
 
     std::vector<bool> timerSignals;
@@ -117,7 +108,7 @@ TEST_F(SpectrumPlotMenu, ShortViewDialogPausesTheTimersAndSetsTheView)
 {
     plot->addDataPoint(100, 1);
     std::vector<bool> signalsWhileOpen;
-    whenShown<QDialog>([&](QDialog* dialog) {
+    whenModal<QDialog>([&](QDialog* dialog) {
         signalsWhileOpen = timerSignals;
         EXPECT_EQ(dialog->windowTitle(), "Set short view");
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
@@ -144,8 +135,10 @@ TEST_F(SpectrumPlotMenu, ShortViewDialogPausesTheTimersAndSetsTheView)
 
     // Chosen while on, the short view ends at once: no dialog, no pause.
     timerSignals.clear();
-    expectNoDialog();
-    choose("Short view");
+    {
+        const NoModalDialog noDialog;
+        choose("Short view");
+    }
     EXPECT_FALSE(plot->isShortView());
     EXPECT_TRUE(timerSignals.empty());
     expectXScale(-0.5, 8192.5);
@@ -155,7 +148,7 @@ TEST_F(SpectrumPlotMenu, CancelledShortViewDialogLeavesTheViewOffAndStoresNothin
 {
     auto built = menu();
     QAction* item = findMenuEntry(built.get(), "Short view");
-    whenShown<QDialog>([](QDialog* dialog) { dialog->reject(); });
+    whenModal<QDialog>([](QDialog* dialog) { dialog->reject(); });
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(plot->isShortView());
@@ -169,7 +162,7 @@ TEST_F(SpectrumPlotMenu, ShortViewDialogShowsTheStepCountWithinItsRange)
     plot->setShortView(true, 600);
     plot->setShortView(false, 0);
     int shown = 0;
-    whenShown<QDialog>([&shown](QDialog* dialog) {
+    whenModal<QDialog>([&shown](QDialog* dialog) {
         shown = dialog->findChild<QSpinBox*>()->value();
         dialog->reject();
     });
@@ -179,13 +172,13 @@ TEST_F(SpectrumPlotMenu, ShortViewDialogShowsTheStepCountWithinItsRange)
 
 TEST_F(SpectrumPlotMenu, MenuOpensOverTheDataAreaOnly)
 {
-    expectNoDialog();
+    const NoModalDialog noDialog;
     QContextMenuEvent onAxis(QContextMenuEvent::Mouse, xAxisPoint(), plot->mapToGlobal(xAxisPoint()));
     QApplication::sendEvent(plot.get(), &onAxis);
     EXPECT_TRUE(plot->isCursorFollowingMouse());
 
     QStringList shownItems;
-    whenShown<QMenu>([&shownItems](QMenu* shown) {
+    whenPopup([&shownItems](QMenu* shown) {
         shownItems = menuEntries(shown);
         shown->close();
     });
@@ -202,7 +195,7 @@ TEST_F(SpectrumPlotMenu, MenuOpensOverTheDataAreaOnly)
 
 TEST_F(SpectrumPlotMenu, ColourItemsChangeTheColourOnlyWhenOneIsChosen)
 {
-    whenShown<QColorDialog>([](QColorDialog* dialog) {
+    whenModal<QColorDialog>([](QColorDialog* dialog) {
         EXPECT_EQ(dialog->currentColor(), QColor(Qt::black));
         dialog->setCurrentColor(QColor(0, 160, 0));
         dialog->accept();
@@ -211,7 +204,7 @@ TEST_F(SpectrumPlotMenu, ColourItemsChangeTheColourOnlyWhenOneIsChosen)
     EXPECT_EQ(plot->dataColor, QColor(0, 160, 0));
     EXPECT_EQ(engine().lineColor(4), QColor(0, 160, 0));
 
-    whenShown<QColorDialog>([](QColorDialog* dialog) {
+    whenModal<QColorDialog>([](QColorDialog* dialog) {
         dialog->setCurrentColor(QColor(1, 2, 3));
         dialog->reject();
     });
@@ -219,7 +212,7 @@ TEST_F(SpectrumPlotMenu, ColourItemsChangeTheColourOnlyWhenOneIsChosen)
     EXPECT_EQ(plot->backgroundColor, QColor(Qt::white));
     EXPECT_EQ(engine().backgroundTop(), QColor(Qt::white));
 
-    whenShown<QColorDialog>([](QColorDialog* dialog) {
+    whenModal<QColorDialog>([](QColorDialog* dialog) {
         dialog->setCurrentColor(QColor(1, 2, 3));
         dialog->accept();
     });

@@ -32,16 +32,6 @@ inline RoiRecord roiOver(const std::vector<uint32_t>& channels, int start, int e
     return roi;
 }
 
-// The texts of the checked entries of a menu.
-inline QStringList checkedEntries(const QMenu* menu)
-{
-    QStringList checked;
-    for (QAction* action : menu->actions())
-        if (action->isChecked())
-            checked << action->text();
-    return checked;
-}
-
 class RoiPlotTest : public AnalyzerPlotTest {
 public:
     // A plot of n points (channels 0 .. n - 1) with a flat 20 counts and a

@@ -5,7 +5,10 @@
 #include "common/plotimageexport.h"
 #include "common/widgets/colorchooser.h"
 #include "common/widgets/saveplotfiledialog.h"
+#include "modaldialog.h"
 #include "recordingmessages.h"
+#include "testenvironment.h"
+#include "testfiles.h"
 #include "widgetlookup.h"
 
 #include <QDir>
@@ -274,27 +277,6 @@ TEST_F(PlotMenu, TheBackgroundTurnsTheSpectrumLineToItsContrast)
 
 // --------------------------------------------------------------- exports
 
-QString homePath(const QString& name)
-{
-    return QDir(TestEnvironment::homeDir()).absoluteFilePath(name);
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Answers the next file dialog of that type by choosing the file.
-template <class Dialog>
-void chooseFile(const QString& path)
-{
-    whenModal<Dialog>([path](Dialog* dialog) {
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept
-    });
-}
-
 using PlotExports = PlotMenu;
 
 TEST_F(PlotExports, TheTextFileHasOneLinePerPoint)
@@ -302,10 +284,10 @@ TEST_F(PlotExports, TheTextFileHasOneLinePerPoint)
     makePlot();
     plot->setSpectrumData({0, 1, 2}, {5, 0, 7});
     ASSERT_TRUE(plot->writeSpectrumText(homePath("three.txt")));
-    EXPECT_EQ(contentsOf(homePath("three.txt")), "0 5\n1 0\n2 7\n");
+    EXPECT_EQ(fileBytes(homePath("three.txt")), "0 5\n1 0\n2 7\n");
     plot->setSpectrumData({4294967295u}, {4294967295u});
     ASSERT_TRUE(plot->writeSpectrumText(homePath("three.txt")));
-    EXPECT_EQ(contentsOf(homePath("three.txt")), "4294967295 4294967295\n") << "replaced, unsigned";
+    EXPECT_EQ(fileBytes(homePath("three.txt")), "4294967295 4294967295\n") << "replaced, unsigned";
 
     QString error;
     EXPECT_FALSE(plot->writeSpectrumText(homePath("no such folder/x.txt"), &error));
@@ -321,7 +303,7 @@ struct ProposalCase {
 
 TEST_F(PlotExports, BothExportsProposeTheNameWithSpetrum)
 {
-    QDir(TestEnvironment::homeDir()).mkpath("Ostrel");
+    homeFolder("Ostrel");
     const ProposalCase cases[] = {
         {"Run 7.ostrel", "Ostrel/Run 7_Spetrum.txt", "Run 7_Spetrum.png"},
         {"plain", "Ostrel/plain_Spetrum.txt", "plain_Spetrum.png"},
@@ -381,17 +363,15 @@ TEST_F(PlotExports, TheChosenFilesAreWritten)
     QString proposed;
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
         proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(folder + "/chosen");
-        static_cast<QDialog*>(dialog)->accept();
+        chooseFile(dialog, folder + "/chosen");
     });
     plot->exportText();
     EXPECT_EQ(proposed, folder + "/doc_Spetrum.txt");
-    EXPECT_EQ(contentsOf(folder + "/chosen.txt"), "0 5\n1 0\n2 7\n") << "the name ends in .txt";
+    EXPECT_EQ(fileBytes(folder + "/chosen.txt"), "0 5\n1 0\n2 7\n") << "the name ends in .txt";
 
     whenModal<SavePlotFileDialog>([&](SavePlotFileDialog* dialog) {
-        dialog->selectFile(folder + "/plot.bmp");
         dialog->setImageSize(120, 80);
-        static_cast<QDialog*>(dialog)->accept();
+        chooseFile(dialog, folder + "/plot.bmp");
     });
     plot->exportImage();
     QImageReader reader(folder + "/plot.bmp");
@@ -404,7 +384,7 @@ TEST_F(PlotExports, AnExportThatCannotBeWrittenSaysSoNamingTheFile)
 {
     makePlot();
     const QString text = homePath("no such folder/spectrum.txt");
-    chooseFile<QFileDialog>(text);
+    answerFileDialog<QFileDialog>(text);
     plot->exportText();
     ASSERT_EQ(TestEnvironment::messages().count(), 1);
     EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Warning);
@@ -413,7 +393,7 @@ TEST_F(PlotExports, AnExportThatCannotBeWrittenSaysSoNamingTheFile)
     EXPECT_FALSE(QFile::exists(text));
 
     const QString image = homePath("no such folder/plot.png");
-    chooseFile<SavePlotFileDialog>(image);
+    answerFileDialog<SavePlotFileDialog>(image);
     plot->exportImage();
     ASSERT_EQ(TestEnvironment::messages().count(), 2);
     EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Warning);

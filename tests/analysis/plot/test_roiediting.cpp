@@ -3,6 +3,7 @@
 #include "roiplotfixture.h"
 
 #include "analysis/plot/roidialogs.h"
+#include "modaldialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -466,12 +467,7 @@ TEST_F(RoiEditing, AnRoiOutsideTheDataIsLeftAloneByEveryOperation)
     EXPECT_EQ(plot->roiIndexAt(95.0), -1);
     // Not fitted, edited or deleted; no dialog opens.
     for (int index : {1, 2}) {
-        QTimer::singleShot(0, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "a dialog opened";
-                modal->close();
-            }
-        });
+        const NoModalDialog noDialog;
         plot->fitRoi(index);
         plot->computeRoiStatistics(index);
         plot->changeRoiLimits(index);

@@ -1,51 +1,54 @@
 // Multichannel-scaling counts: their statistics, their independence from the
 // polling pattern, the queue of finished steps, step counts and master/slave
 // stepping.
-#include "kovlinktesthelpers.h"
+#include "simulatedunits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
-using namespace kovlinktest;
 namespace control = kovlink::control;
 
 namespace {
 
-// One master with two probes on constant sources, and a slave on the same chain.
-const char* const countingUnits = R"({
-    "seed": 99,
-    "units": [
-        {"serial": "1711", "dwellTime": 0.01, "scaPower": true, "probes": [
-            {"port": 0, "productName": "Sidral 1", "settings": {"lld": 0, "uld": 2047},
-             "rate": {"background": 1000}},
-            {"port": 1, "productName": "Sidral 2", "settings": {"lld": 0, "uld": 2047},
-             "rate": {"background": 100000}},
-            {"port": 2, "productName": "Sidral 3", "settings": {"lld": 300, "uld": 1200},
-             "rate": {"background": 200, "peaks": [{"time": 2.5, "width": 0.6, "height": 3000}]}}]},
-        {"serial": "1712", "mode": "slave", "dwellTime": 0.01, "scaPower": true, "probes": [
-            {"port": 5, "productName": "Sidral 4", "rate": {"background": 5000}}]}
-    ]})";
+// One master with two probes on constant sources and one on a source with a
+// peak, and a slave on the same chain.
+SimulatedUnits countingUnits()
+{
+    SimulatedUnit master{"1711", "master", true};
+    master.dwellTime = 0.01;
+    master.probes = {
+        {0, "", "Sidral 1", R"({"lld": 0, "uld": 2047})", R"({"background": 1000})"},
+        {1, "", "Sidral 2", R"({"lld": 0, "uld": 2047})", R"({"background": 100000})"},
+        {2, "", "Sidral 3", R"({"lld": 300, "uld": 1200})",
+         R"({"background": 200, "peaks": [{"time": 2.5, "width": 0.6, "height": 3000}]})"},
+    };
+    SimulatedUnit slave{"1712", "slave", true};
+    slave.dwellTime = 0.01;
+    slave.probes = {{5, "", "Sidral 4", "", R"({"background": 5000})"}};
+    return {{master, slave}, 99};
+}
 
-class Counting : public KovlinkTest {
+class Counting : public SimulatorTest {
 protected:
     void SetUp() override
     {
-        KovlinkTest::SetUp();
-        load(countingUnits);
+        SimulatorTest::SetUp();
+        load(countingUnits());
         master = openUnit("VARNOK-1711");
     }
 
     // Reads the way the acquisition program does at a tick: up to 512
     // finished records, then, unless that bound was reached, the step in
     // progress. Returns the finished records read.
-    std::vector<Record> tick(int handle, Record* inProgress = nullptr)
+    std::vector<McsRecord> tick(int handle, McsRecord* inProgress = nullptr)
     {
-        std::vector<Record> finished;
+        std::vector<McsRecord> finished;
         for (int i = 0; i < 512; ++i) {
-            const Record record = getRecord(handle, DEF_VARNOK_PARAM_MCS_DATA);
+            const McsRecord record = getRecord(handle, DEF_VARNOK_PARAM_MCS_DATA);
             if (record[KOVLINK_MCS_WORD_PRESENT] <= 0) {
                 if (inProgress)
                     *inProgress = getRecord(handle, DEF_VARNOK_PARAM_CURRENT_COUNTS);
@@ -56,10 +59,10 @@ protected:
         return finished;
     }
 
-    static std::vector<std::uint32_t> column(const std::vector<Record>& records, int port)
+    static std::vector<std::uint32_t> column(const std::vector<McsRecord>& records, int port)
     {
         std::vector<std::uint32_t> counts;
-        for (const Record& record : records)
+        for (const McsRecord& record : records)
             counts.push_back(countOf(record, port));
         return counts;
     }
@@ -96,23 +99,23 @@ TEST_F(Counting, TheSameStepsWhateverThePollingPattern)
 {
     ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
     advance(5.0);
-    const std::vector<Record> unpolled = tick(master);
+    const std::vector<McsRecord> unpolled = tick(master);
     ASSERT_EQ(unpolled.size(), 500u);
 
     for (unsigned seed : {1u, 2u}) {
-        load(countingUnits);
+        load(countingUnits());
         master = openUnit("VARNOK-1711");
         ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> pause(0.0, 0.037);
-        std::vector<Record> polled;
+        std::vector<McsRecord> polled;
         double elapsed = 0.0;
         while (elapsed < 5.0) {
             const double step = std::min(pause(random), 5.0 - elapsed);
             advance(step);
             elapsed += step;
-            Record current{};
-            const std::vector<Record> finished = tick(master, &current);
+            McsRecord current{};
+            const std::vector<McsRecord> finished = tick(master, &current);
             polled.insert(polled.end(), finished.begin(), finished.end());
         }
         ASSERT_EQ(polled.size(), unpolled.size()) << "seed " << seed;
@@ -125,12 +128,12 @@ TEST_F(Counting, AStepInProgressOnlyGrowsAndEndsAtItsFinishedCount)
 {
     ASSERT_TRUE(setFloat(master, DEF_VARNOK_PARAM_DWELL_TIME, 1.0f) == KOVLINK_OK);
     ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
-    std::vector<Record> finished;
-    std::vector<Record> lastSeen(6);
+    std::vector<McsRecord> finished;
+    std::vector<McsRecord> lastSeen(6);
     // Absolute clock readings, so that no rounding of summed pauses blurs the step ends.
     auto at = [](double seconds) { control::useManualClock(seconds); };
     for (int step = 0; step < 5; ++step) {
-        Record previous{};
+        McsRecord previous{};
         for (int i = 1; i < 100; ++i) {
             at(step + i * 0.01);
             if (step == 2 && i == 50) {
@@ -138,8 +141,8 @@ TEST_F(Counting, AStepInProgressOnlyGrowsAndEndsAtItsFinishedCount)
                 selectPort(master, 2);
                 ASSERT_EQ(setInt(master, DEF_VARNOK_PARAM_ULD, 700), KOVLINK_OK);
             }
-            Record current{};
-            const std::vector<Record> done = tick(master, &current);
+            McsRecord current{};
+            const std::vector<McsRecord> done = tick(master, &current);
             ASSERT_TRUE(done.empty());
             ASSERT_EQ(current[KOVLINK_MCS_WORD_PRESENT], 1);
             ASSERT_EQ(current[KOVLINK_MCS_WORD_STEP], step);
@@ -150,7 +153,7 @@ TEST_F(Counting, AStepInProgressOnlyGrowsAndEndsAtItsFinishedCount)
         at(step + 1 - 1e-9);
         lastSeen[step] = getRecord(master, DEF_VARNOK_PARAM_CURRENT_COUNTS);
         at(step + 1 + 1e-9);
-        const std::vector<Record> done = tick(master);
+        const std::vector<McsRecord> done = tick(master);
         ASSERT_EQ(done.size(), 1u);
         finished.push_back(done[0]);
     }
@@ -166,18 +169,18 @@ TEST_F(Counting, SixHundredWaitingStepsAreReadAs512Then88ThenTheStepInProgress)
     advance(6.005);
     ASSERT_EQ(control::queuedRecordCount("1711"), 600u);
     control::clearCallLog();
-    const std::vector<Record> first = tick(master);
+    const std::vector<McsRecord> first = tick(master);
     EXPECT_EQ(first.size(), 512u);
     const auto log = control::callLog();
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto& r) { return r.parameterId == DEF_VARNOK_PARAM_CURRENT_COUNTS; }),
               0);
-    Record current{};
-    const std::vector<Record> second = tick(master, &current);
+    McsRecord current{};
+    const std::vector<McsRecord> second = tick(master, &current);
     EXPECT_EQ(second.size(), 88u);
     EXPECT_EQ(current[KOVLINK_MCS_WORD_PRESENT], 1);
     EXPECT_EQ(current[KOVLINK_MCS_WORD_STEP], 600);
 
-    std::vector<Record> all = first;
+    std::vector<McsRecord> all = first;
     all.insert(all.end(), second.begin(), second.end());
     for (int i = 0; i < 600; ++i) {
         EXPECT_EQ(all[i][KOVLINK_MCS_WORD_STEP], i);
@@ -223,7 +226,7 @@ TEST_F(Counting, StopAndStartContinueTheStepInProgress)
     ASSERT_EQ(StopAcquisition(master), KOVLINK_OK);
     advance(10.0);
     EXPECT_EQ(control::currentStepIndex("1711"), 2u);
-    const Record paused = getRecord(master, DEF_VARNOK_PARAM_CURRENT_COUNTS);
+    const McsRecord paused = getRecord(master, DEF_VARNOK_PARAM_CURRENT_COUNTS);
     EXPECT_EQ(paused[KOVLINK_MCS_WORD_PRESENT], 1);
     ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
     advance(0.004);
@@ -277,7 +280,7 @@ TEST_F(Counting, ASlaveCountsOnItsMastersStepsAndWaitsWhileItIsStopped)
     ASSERT_EQ(counts.size(), 15u);
     for (std::uint32_t c : counts)
         EXPECT_NEAR(c, 50.0, 5 * std::sqrt(50.0)); // 5000 per second over 10 ms steps
-    const std::vector<Record> records = tick(slave);
+    const std::vector<McsRecord> records = tick(slave);
     ASSERT_EQ(records.size(), 15u);
     EXPECT_EQ(column(records, 5), counts);
 }
@@ -322,11 +325,11 @@ TEST_F(Counting, ClearAllEmptiesTheRunAndAClearedRunningUnitGoesOnFromStepZero)
     ASSERT_EQ(ClearAll(master), KOVLINK_OK);
     EXPECT_EQ(control::queuedRecordCount("1711"), 0u);
     EXPECT_EQ(getRecord(master, DEF_VARNOK_PARAM_MCS_DATA)[KOVLINK_MCS_WORD_PRESENT], 0);
-    const Record current = getRecord(master, DEF_VARNOK_PARAM_CURRENT_COUNTS);
+    const McsRecord current = getRecord(master, DEF_VARNOK_PARAM_CURRENT_COUNTS);
     EXPECT_EQ(current[KOVLINK_MCS_WORD_STEP], 0);
     EXPECT_EQ(countOf(current, 1), 0u);
     advance(0.01);
-    const std::vector<Record> records = tick(master);
+    const std::vector<McsRecord> records = tick(master);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0][KOVLINK_MCS_WORD_STEP], 0);
 }
@@ -363,10 +366,12 @@ TEST_F(Counting, ChromatographicPeaksShowInTheStepCounts)
 TEST(CountingLimits, StepsBeyondTheQueueAndTheGroundTruthArePassedOver)
 {
     control::useManualClock(0.0);
-    std::string error;
-    ASSERT_TRUE(control::loadConfiguration(
-        R"({"units": [{"serial": "1790", "dwellTime": 1e-5}, {"serial": "1791", "mode": "slave"}]})", &error))
-        << error;
+    SimulatedUnit fast{"1790"};
+    fast.dwellTime = 1e-5;
+    fast.probes = {};
+    SimulatedUnit following{"1791", "slave"};
+    following.probes = {};
+    ASSERT_TRUE(loadSimulatedUnits({{fast, following}}));
     const int master = openUnit("VARNOK-1790");
     const int slave = openUnit("VARNOK-1791");
     ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
@@ -383,7 +388,7 @@ TEST(CountingLimits, StepsBeyondTheQueueAndTheGroundTruthArePassedOver)
         EXPECT_EQ(control::queuedRecordCount(serial), control::finishedRecordCapacity) << serial;
         EXPECT_EQ(control::finishedStepCounts(serial, 0).size(), control::groundTruthStepCapacity) << serial;
     }
-    const Record oldest = getRecord(master, DEF_VARNOK_PARAM_MCS_DATA);
+    const McsRecord oldest = getRecord(master, DEF_VARNOK_PARAM_MCS_DATA);
     const std::uint32_t steps = control::currentStepIndex("1790");
     EXPECT_EQ(static_cast<std::uint32_t>(oldest[KOVLINK_MCS_WORD_STEP]), steps - control::finishedRecordCapacity);
     EXPECT_EQ(static_cast<std::uint32_t>(oldest[KOVLINK_MCS_WORD_EXTRA]), steps - control::finishedRecordCapacity);
@@ -396,13 +401,11 @@ TEST(CountingLimits, StepsBeyondTheQueueAndTheGroundTruthArePassedOver)
 TEST(CountingLimits, AClockFarAheadRunsToTheLastStepWithoutOverflow)
 {
     control::useManualClock(0.0);
-    std::string error;
-    ASSERT_TRUE(control::loadConfiguration(
-        R"({"units": [{"serial": "1795", "dwellTime": 0.5, "scaPower": true,
-            "probes": [{"port": 0, "rate": {"background": 400, "period": 900,
-                        "peaks": [{"time": 100, "width": 5, "height": 3000}]}}]}]})",
-        &error))
-        << error;
+    SimulatedUnit described{"1795", "master", true};
+    described.dwellTime = 0.5;
+    described.probes = {{0, "", "", "",
+                         R"({"background": 400, "period": 900, "peaks": [{"time": 100, "width": 5, "height": 3000}]})"}};
+    ASSERT_TRUE(loadSimulatedUnits({{described}}));
     const int unit = openUnit("VARNOK-1795");
     ASSERT_EQ(StartAcquisition(unit), KOVLINK_OK);
     selectPort(unit, 0);
@@ -415,7 +418,7 @@ TEST(CountingLimits, AClockFarAheadRunsToTheLastStepWithoutOverflow)
     int status = -1;
     EXPECT_EQ(GetAcquisitionStatus(unit, &status), KOVLINK_OK);
     EXPECT_EQ(control::currentStepIndex("1795"), std::numeric_limits<std::uint32_t>::max());
-    const Record oldest = getRecord(unit, DEF_VARNOK_PARAM_MCS_DATA);
+    const McsRecord oldest = getRecord(unit, DEF_VARNOK_PARAM_MCS_DATA);
     EXPECT_EQ(oldest[KOVLINK_MCS_WORD_PRESENT], 1);
     EXPECT_EQ(static_cast<std::uint32_t>(oldest[KOVLINK_MCS_WORD_STEP]),
               std::numeric_limits<std::uint32_t>::max() - control::finishedRecordCapacity);

@@ -1,5 +1,5 @@
 // Discovery and opening, unplugged units, the configuration and the call log.
-#include "kovlinktesthelpers.h"
+#include "simulatedunits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +7,6 @@
 
 #include <vector>
 
-using namespace kovlinktest;
 namespace control = kovlink::control;
 
 namespace {
@@ -31,7 +30,7 @@ std::vector<Listed> discover()
     return devices;
 }
 
-using Discovery = KovlinkTest;
+using Discovery = SimulatorTest;
 
 TEST_F(Discovery, TheBuiltInUnitsAreListedWithTheEntriesAProgramMustSkip)
 {

@@ -1,19 +1,18 @@
 // Faults injected from the control interface and from the configuration.
-#include "kovlinktesthelpers.h"
+#include "simulatedunits.h"
 
 #include <vector>
 
-using namespace kovlinktest;
 namespace control = kovlink::control;
 using When = control::Fault::When;
 
 namespace {
 
-class Faults : public KovlinkTest {
+class Faults : public SimulatorTest {
 protected:
     void SetUp() override
     {
-        KovlinkTest::SetUp();
+        SimulatorTest::SetUp();
         unit = openUnit("VARNOK-1701");
         powerOn(unit);
         selectPort(unit, 0);
@@ -151,14 +150,18 @@ TEST_F(Faults, RefusedFaults)
 
 TEST_F(Faults, FaultsFromTheConfiguration)
 {
-    load(R"({"units": [{"serial": "1770", "scaPower": true, "probes": [{"port": 1}]}],
-             "faults": [{"function": "GetParam", "parameterId": 11, "unit": "1770", "code": -21, "when": "fromNth", "nth": 2},
-                        {"function": "OpenDevice", "code": -22, "when": "once"}]})");
+    std::string error;
+    ASSERT_TRUE(control::loadConfiguration(
+        R"({"units": [{"serial": "1770", "scaPower": true, "probes": [{"port": 1}]}],
+            "faults": [{"function": "GetParam", "parameterId": 11, "unit": "1770", "code": -21, "when": "fromNth", "nth": 2},
+                       {"function": "OpenDevice", "code": -22, "when": "once"}]})",
+        &error))
+        << error;
     int handle = 0;
     EXPECT_EQ(OpenDevice("VARNOK-1770", KOVLINK_DEVICE_TYPE_VARNOK6, &handle), -22);
     EXPECT_EQ(handle, 0);
     handle = openUnit("VARNOK-1770");
-    Record record{};
+    McsRecord record{};
     EXPECT_EQ(GetParam(handle, DEF_VARNOK_PARAM_MCS_DATA, record.data(), 36), KOVLINK_OK);
     EXPECT_EQ(GetParam(handle, DEF_VARNOK_PARAM_MCS_DATA, record.data(), 36), -21);
     EXPECT_EQ(GetParam(handle, DEF_VARNOK_PARAM_MCS_DATA, record.data(), 36), -21);

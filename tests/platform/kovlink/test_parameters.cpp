@@ -1,21 +1,21 @@
 // Parameter encodings, misuse codes, port selection and the life of probe
 // settings across power cycles.
-#include "kovlinktesthelpers.h"
+#include "simulatedunits.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
-using namespace kovlinktest;
 namespace control = kovlink::control;
 
 namespace {
 
-class Parameters : public KovlinkTest {
+class Parameters : public SimulatorTest {
 protected:
     void SetUp() override
     {
-        KovlinkTest::SetUp();
+        SimulatorTest::SetUp();
         master = openUnit("VARNOK-1701");
         powerOn(master);
     }

@@ -1,30 +1,33 @@
 // The count rate a probe reports: the pseudo pulse-height scan finds the
 // source's peaks where high voltage and gain put them.
-#include "kovlinktesthelpers.h"
+#include "simulatedunits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-using namespace kovlinktest;
 namespace control = kovlink::control;
 
 namespace {
 
-const char* const scanUnit = R"({"units": [{"serial": "1720", "scaPower": true, "probes": [
-    {"port": 0, "productName": "Sidral-VR 9",
-     "settings": {"highVoltageRaw": 2730, "coarseGain": 1, "fineGain": 2048},
-     "spectrum": {"backgroundWeight": 1.0, "backgroundScale": 300, "referenceHighVoltage": 999.93,
-                  "peaks": [{"position": 800, "width": 30, "weight": 3.0},
-                            {"position": 1500, "width": 40, "weight": 1.0}]},
-     "rate": {"background": 20000}}]}]})";
+// A powered unit with one probe whose pulse heights have two peaks.
+SimulatedUnits scanUnit()
+{
+    SimulatedUnit unit{"1720", "master", true};
+    unit.probes = {{0, "", "Sidral-VR 9", R"({"highVoltageRaw": 2730, "coarseGain": 1, "fineGain": 2048})",
+                    R"({"background": 20000})",
+                    R"({"backgroundWeight": 1.0, "backgroundScale": 300, "referenceHighVoltage": 999.93,
+                        "peaks": [{"position": 800, "width": 30, "weight": 3.0},
+                                  {"position": 1500, "width": 40, "weight": 1.0}]})"}};
+    return {{unit}};
+}
 
-class Sources : public KovlinkTest {
+class Sources : public SimulatorTest {
 protected:
     void SetUp() override
     {
-        KovlinkTest::SetUp();
-        load(scanUnit);
+        SimulatorTest::SetUp();
+        load(scanUnit());
         unit = openUnit("VARNOK-1720");
         selectPort(unit, 0);
     }
