@@ -407,7 +407,7 @@ TEST_F(ProbeSetupFiles, AFileOfAnotherProbeIsAskedAboutThenItsGapsAreShown)
     };
     const auto loadChanged = [&] {
         writeLab(fullProbeSerial);
-        onNextFileDialog([&](ExtFileDialog* fileDialog) {
+        whenModal<ExtFileDialog>([&](ExtFileDialog* fileDialog) {
             fileDialog->selectFile(path);
             emit fileDialog->currentChanged(path);
             writeLab("S100-0031");
