@@ -1,6 +1,6 @@
-#include "checklog.h"
+#include "acquisition/checklog.h"
 
-#include "ostrelsettings.h"
+#include "acquisition/plots/ostrelsettings.h"
 
 CheckLog::Settings CheckLog::Settings::stored()
 {

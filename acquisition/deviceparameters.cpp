@@ -1,6 +1,6 @@
-#include "deviceparameters.h"
+#include "acquisition/deviceparameters.h"
 
-#include "kovlink.h"
+#include "kovlink/kovlink.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // Ostrel, the acquisition program.
-#include "ostrelmainwindow.h"
-#include "ostrelstartup.h"
+#include "acquisition/ostrelmainwindow.h"
+#include "acquisition/ostrelstartup.h"
 
 #include <QApplication>
 

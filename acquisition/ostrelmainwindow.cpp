@@ -1,10 +1,10 @@
-#include "ostrelmainwindow.h"
+#include "acquisition/ostrelmainwindow.h"
 
-#include "aboutbox.h"
-#include "messagebox.h"
-#include "ostrelsettings.h"
-#include "ostrelwidget.h"
-#include "toolbarparts.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/aboutbox.h"
+#include "common/messagebox.h"
+#include "common/toolbarparts.h"
 
 #include <QAction>
 #include <QCloseEvent>

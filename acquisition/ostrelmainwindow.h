@@ -1,7 +1,7 @@
 #pragma once
 
-#include "spectrafilewriter.h"
-#include "unitdiscovery.h"
+#include "acquisition/spectrafilewriter.h"
+#include "acquisition/unitdiscovery.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -1,11 +1,11 @@
 // The timers, the status tick and the commands that act on every unit.
-#include "ostrelmainwindow.h"
+#include "acquisition/ostrelmainwindow.h"
 
-#include "checklog.h"
-#include "kovlink.h"
-#include "ostrelsettings.h"
-#include "ostrelwidget.h"
-#include "shortviewdialog.h"
+#include "acquisition/checklog.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "acquisition/shortviewdialog.h"
+#include "kovlink/kovlink.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The spectra file as the main window uses it: when a save happens, with the
 // timers paused, and how its problems are shown. The rules of the file are
 // SpectraFileWriter's.
-#include "ostrelmainwindow.h"
+#include "acquisition/ostrelmainwindow.h"
 
-#include "checklog.h"
-#include "unsavedsteps.h"
+#include "acquisition/checklog.h"
+#include "acquisition/unsavedsteps.h"
 
 #include <QStatusBar>
 

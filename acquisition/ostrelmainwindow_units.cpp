@@ -1,8 +1,8 @@
 // Discovery, connection and disconnection of the acquisition units.
-#include "ostrelmainwindow.h"
+#include "acquisition/ostrelmainwindow.h"
 
-#include "ostrelsettings.h"
-#include "ostrelwidget.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelsettings.h"
 
 #include <QAction>
 #include <QIcon>

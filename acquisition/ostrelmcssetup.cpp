@@ -1,10 +1,10 @@
-#include "ostrelmcssetup.h"
+#include "acquisition/ostrelmcssetup.h"
 #include "ui_ostrelmcssetup.h"
 
-#include "messagebox.h"
-#include "ostrelsettings.h"
-#include "timeunitchoices.h"
-#include "timeunits.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/messagebox.h"
+#include "common/timeunitchoices.h"
+#include "common/timeunits.h"
 
 #include <QComboBox>
 

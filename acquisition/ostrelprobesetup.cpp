@@ -1,7 +1,7 @@
-#include "ostrelprobesetup.h"
+#include "acquisition/ostrelprobesetup.h"
 #include "ui_ostrelprobesetup.h"
 
-#include "messagebox.h"
+#include "common/messagebox.h"
 
 #include <QDate>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "probedevice.h"
+#include "common/probedevice.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,15 +1,15 @@
 // Closing, preferences, Store on Device and the device settings files of the
 // probe setup dialog.
-#include "ostrelprobesetup.h"
+#include "acquisition/ostrelprobesetup.h"
 #include "ui_ostrelprobesetup.h"
 
-#include "devicesettingsboxes.h"
-#include "devicesettingsfile.h"
-#include "extfiledialog.h"
-#include "filenames.h"
-#include "messagebox.h"
-#include "ostrelsettings.h"
-#include "savingdirs.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/devicesettingsboxes.h"
+#include "common/devicesettingsfile.h"
+#include "common/filenames.h"
+#include "common/messagebox.h"
+#include "common/savingdirs.h"
+#include "common/widgets/extfiledialog.h"
 
 #include <QCloseEvent>
 #include <QDir>

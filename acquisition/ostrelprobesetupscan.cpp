@@ -3,12 +3,12 @@
 // each window takes four valid count-rate readings of the 250 ms timer, drops
 // the first (the probe's rate still reflects the previous window) and adds the
 // other three to the channel's bin.
-#include "ostrelprobesetup.h"
+#include "acquisition/ostrelprobesetup.h"
 #include "ui_ostrelprobesetup.h"
 
-#include "ostrelprobesetupphaplotwidget.h"
-#include "ostrelsettings.h"
-#include "phascan.h"
+#include "acquisition/phascan.h"
+#include "acquisition/plots/ostrelprobesetupphaplotwidget.h"
+#include "acquisition/plots/ostrelsettings.h"
 
 #include <QGridLayout>
 #include <QScopedValueRollback>

@@ -1,8 +1,8 @@
-#include "ostrelstartup.h"
+#include "acquisition/ostrelstartup.h"
 
-#include "applicationsetup.h"
-#include "ostrelsettings.h"
-#include "savingdirs.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/applicationsetup.h"
+#include "common/savingdirs.h"
 
 #include <QDir>
 

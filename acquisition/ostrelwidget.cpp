@@ -1,14 +1,14 @@
-#include "ostrelwidget.h"
+#include "acquisition/ostrelwidget.h"
 
-#include "deviceparameters.h"
-#include "kovlink.h"
-#include "messagebox.h"
-#include "ostrelmcssetup.h"
-#include "ostrelprobewidget.h"
-#include "ostrelsettings.h"
-#include "ostrelspectrumplotwidget.h"
-#include "portletters.h"
-#include "spectrafilenames.h"
+#include "acquisition/deviceparameters.h"
+#include "acquisition/ostrelmcssetup.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "acquisition/spectrafilenames.h"
+#include "common/messagebox.h"
+#include "common/portletters.h"
+#include "kovlink/kovlink.h"
 
 #include <QApplication>
 #include <QColor>

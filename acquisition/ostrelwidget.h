@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checklog.h"
+#include "acquisition/checklog.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,11 +1,11 @@
 // The read-out cycle: a unit's MCS data into its six plots, with the check
 // log.
-#include "ostrelwidget.h"
+#include "acquisition/ostrelwidget.h"
 
-#include "checklog.h"
-#include "kovlink.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/checklog.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "kovlink/kovlink.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "phascan.h"
+#include "acquisition/phascan.h"
 
 #include <algorithm>
 #include <cstdint>

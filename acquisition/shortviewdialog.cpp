@@ -1,4 +1,4 @@
-#include "shortviewdialog.h"
+#include "acquisition/shortviewdialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "spectrafiledocument.h"
+#include "acquisition/spectrafiledocument.h"
 
-#include "spectrafilescan.h"
+#include "acquisition/spectrafilescan.h"
 
 #include <QDomComment>
 #include <QFile>

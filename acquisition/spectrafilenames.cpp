@@ -1,4 +1,4 @@
-#include "spectrafilenames.h"
+#include "acquisition/spectrafilenames.h"
 
 #include <QCryptographicHash>
 

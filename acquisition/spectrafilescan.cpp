@@ -1,4 +1,4 @@
-#include "spectrafilescan.h"
+#include "acquisition/spectrafilescan.h"
 
 #include <cstring>
 #include <utility>

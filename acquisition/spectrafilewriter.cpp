@@ -1,11 +1,11 @@
-#include "spectrafilewriter.h"
+#include "acquisition/spectrafilewriter.h"
 
-#include "filenames.h"
-#include "ostrelsettings.h"
-#include "ostrelwidget.h"
-#include "savingdirs.h"
-#include "spectrafilenames.h"
-#include "xmlfile.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "acquisition/spectrafilenames.h"
+#include "common/filenames.h"
+#include "common/savingdirs.h"
+#include "common/xmlfile.h"
 
 #include <QDateTime>
 #include <QDir>

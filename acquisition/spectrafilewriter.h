@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spectrafiledocument.h"
+#include "acquisition/spectrafiledocument.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "unitdiscovery.h"
+#include "acquisition/unitdiscovery.h"
 
-#include "deviceparameters.h"
-#include "kovlink.h"
+#include "acquisition/deviceparameters.h"
+#include "kovlink/kovlink.h"
 
 #include <algorithm>
 

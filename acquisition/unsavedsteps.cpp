@@ -1,7 +1,7 @@
-#include "unsavedsteps.h"
+#include "acquisition/unsavedsteps.h"
 
-#include "messagebox.h"
-#include "spectrafilewriter.h"
+#include "acquisition/spectrafilewriter.h"
+#include "common/messagebox.h"
 
 #include <QCoreApplication>
 

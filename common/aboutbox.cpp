@@ -1,7 +1,7 @@
-#include "aboutbox.h"
+#include "common/aboutbox.h"
 
-#include "applicationsetup.h"
-#include "messagebox.h"
+#include "common/applicationsetup.h"
+#include "common/messagebox.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "applicationsetup.h"
+#include "common/applicationsetup.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "calibrationfit.h"
+#include "common/calibrationfit.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The device block: the DEVICE element of every XML file of the system, with
 // its twelve children in a fixed order.
-#include "probedevice.h"
+#include "common/probedevice.h"
 
-#include "xmlfile.h"
+#include "common/xmlfile.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "devicesettingsboxes.h"
+#include "common/devicesettingsboxes.h"
 
-#include "messagebox.h"
-#include "probedevice.h"
+#include "common/messagebox.h"
+#include "common/probedevice.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 // The device settings file (".dev"): one probe's settings under the root
 // OSTREL, with the date and path of writing and the device block.
-#include "devicesettingsfile.h"
+#include "common/devicesettingsfile.h"
 
-#include "probedevice.h"
-#include "xmlfile.h"
+#include "common/probedevice.h"
+#include "common/xmlfile.h"
 
 #include <QDateTime>
 #include <QFile>

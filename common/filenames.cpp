@@ -1,4 +1,4 @@
-#include "filenames.h"
+#include "common/filenames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "ostrelcalibplotwidget.h"
+#include "common/ostrelcalibplotwidget.h"
 
-#include "ctrazor.h"
-#include "sharedsettings.h"
+#include "common/sharedsettings.h"
+#include "trazor/ctrazor.h"
 
 #include <QAction>
 #include <QColorDialog>

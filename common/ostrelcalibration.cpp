@@ -1,8 +1,8 @@
-#include "ostrelcalibration.h"
+#include "common/ostrelcalibration.h"
 
-#include "calibrationfit.h"
-#include "ostrelcalibplotwidget.h"
-#include "sharedsettings.h"
+#include "common/calibrationfit.h"
+#include "common/ostrelcalibplotwidget.h"
+#include "common/sharedsettings.h"
 #include "ui_ostrelcalibration.h"
 
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
-#include "plotimageexport.h"
+#include "common/plotimageexport.h"
 
-#include "ctrazor.h"
-#include "messagebox.h"
-#include "saveplotfiledialog.h"
-#include "sharedsettings.h"
+#include "common/messagebox.h"
+#include "common/sharedsettings.h"
+#include "common/widgets/saveplotfiledialog.h"
+#include "trazor/ctrazor.h"
 
 #include <QDir>
 #include <QFileDialog>

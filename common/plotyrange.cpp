@@ -1,6 +1,6 @@
-#include "plotyrange.h"
+#include "common/plotyrange.h"
 
-#include "ctrazor.h"
+#include "trazor/ctrazor.h"
 
 #include <cmath>
 

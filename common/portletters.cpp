@@ -1,4 +1,4 @@
-#include "portletters.h"
+#include "common/portletters.h"
 
 namespace {
 

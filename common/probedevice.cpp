@@ -1,4 +1,4 @@
-#include "probedevice.h"
+#include "common/probedevice.h"
 
 #include <QByteArray>
 

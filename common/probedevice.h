@@ -1,8 +1,8 @@
 #pragma once
 
-#include "devicesettingsfile.h"
-#include "kovlink.h"
-#include "probedeviceinfo.h"
+#include "common/devicesettingsfile.h"
+#include "common/probedeviceinfo.h"
+#include "kovlink/kovlink.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,4 +1,4 @@
-#include "reportstyle.h"
+#include "common/reportstyle.h"
 
 #include <QStringList>
 

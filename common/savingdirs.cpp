@@ -1,6 +1,6 @@
-#include "savingdirs.h"
+#include "common/savingdirs.h"
 
-#include "sharedsettings.h"
+#include "common/sharedsettings.h"
 
 #include <QDir>
 #include <QFileInfo>

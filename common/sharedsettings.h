@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settingskey.h"
+#include "common/settingskey.h"
 
 #include <QByteArray>
 #include <QColor>

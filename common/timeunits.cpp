@@ -1,4 +1,4 @@
-#include "timeunits.h"
+#include "common/timeunits.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "toolbarparts.h"
+#include "common/toolbarparts.h"
 
-#include "timeunitchoices.h"
+#include "common/timeunitchoices.h"
 
 #include <QAction>
 #include <QCoreApplication>

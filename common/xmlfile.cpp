@@ -1,4 +1,4 @@
-#include "xmlfile.h"
+#include "common/xmlfile.h"
 
 #include <QDomElement>
 #include <QDomText>

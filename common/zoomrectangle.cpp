@@ -1,4 +1,4 @@
-#include "zoomrectangle.h"
+#include "common/zoomrectangle.h"
 
 #include <QBrush>
 #include <QColor>

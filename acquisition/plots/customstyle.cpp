@@ -1,4 +1,4 @@
-#include "customstyle.h"
+#include "acquisition/plots/customstyle.h"
 
 #include <QPainter>
 

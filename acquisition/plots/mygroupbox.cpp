@@ -1,6 +1,6 @@
-#include "mygroupbox.h"
+#include "acquisition/plots/mygroupbox.h"
 
-#include "customstyle.h"
+#include "acquisition/plots/customstyle.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // Mouse, wheel, keys and context menu of the discriminator-scan plot.
-#include "ostrelprobesetupphaplotwidget.h"
+#include "acquisition/plots/ostrelprobesetupphaplotwidget.h"
 
-#include "ostrelsettings.h"
+#include "acquisition/plots/ostrelsettings.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>

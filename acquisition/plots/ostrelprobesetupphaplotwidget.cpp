@@ -1,10 +1,10 @@
-#include "ostrelprobesetupphaplotwidget.h"
+#include "acquisition/plots/ostrelprobesetupphaplotwidget.h"
 
-#include "ostrelsettings.h"
-#include "plotexports.h"
-#include "plotyrange.h"
-#include "reportstyle.h"
-#include "zoomrectangle.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "acquisition/plots/plotexports.h"
+#include "common/plotyrange.h"
+#include "common/reportstyle.h"
+#include "common/zoomrectangle.h"
 
 #include <QColor>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ctrazor.h"
+#include "trazor/ctrazor.h"
 
 #include <QPoint>
 #include <QRect>

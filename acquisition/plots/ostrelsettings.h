@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sharedsettings.h"
-#include "timeunits.h"
+#include "common/sharedsettings.h"
+#include "common/timeunits.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -4,12 +4,12 @@
 // (seconds) on the time axis, whose labels the engine shows in the chosen
 // time unit through the x data factor. Plot y is counts, or intercept +
 // slope x counts.
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
 
-#include "ctrazor.h"
-#include "ostrelsettings.h"
-#include "plotyrange.h"
-#include "timeunits.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/plotyrange.h"
+#include "common/timeunits.h"
+#include "trazor/ctrazor.h"
 
 #include <algorithm>
 #include <cmath>

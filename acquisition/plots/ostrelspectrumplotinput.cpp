@@ -4,11 +4,11 @@
 // Positions are widget pixels rounded to whole pixels (halves upward). The
 // mouse and wheel handlers read the application's keyboard modifiers; the
 // key handler the key event's own.
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
 
-#include "ctrazor.h"
-#include "ostrelsettings.h"
-#include "zoomrectangle.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/zoomrectangle.h"
+#include "trazor/ctrazor.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

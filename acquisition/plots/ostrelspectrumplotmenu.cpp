@@ -1,10 +1,10 @@
 // The context menu of the live spectrum plot: units, scale, short view,
 // image export and colours. It is built afresh, from the plot's state, for
 // every request and deleted after it ran.
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
 
-#include "ctrazor.h"
-#include "ostrelsettings.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "trazor/ctrazor.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>

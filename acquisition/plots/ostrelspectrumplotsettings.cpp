@@ -1,12 +1,12 @@
 // Preferences and colours of the live spectrum plot. The preferences are
 // read once, when the plot is built; the colours come from the unit widget
 // (which keeps them per probe) or from the context menu.
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
 
-#include "ctrazor.h"
-#include "ostrelsettings.h"
-#include "qballoontip.h"
-#include "timeunits.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/timeunits.h"
+#include "common/widgets/qballoontip.h"
+#include "trazor/ctrazor.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
 
-#include "ctrazor.h"
-#include "plotexports.h"
-#include "qballoontip.h"
-#include "spectrafilepart.h"
+#include "acquisition/plots/plotexports.h"
+#include "acquisition/plots/spectrafilepart.h"
+#include "common/widgets/qballoontip.h"
+#include "trazor/ctrazor.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pendingpoints.h"
-#include "spectrumdatawindow.h"
+#include "acquisition/plots/pendingpoints.h"
+#include "acquisition/plots/spectrumdatawindow.h"
 
 #include <QColor>
 #include <QDomDocument>

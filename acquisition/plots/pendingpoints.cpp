@@ -1,4 +1,4 @@
-#include "pendingpoints.h"
+#include "acquisition/plots/pendingpoints.h"
 
 #include <algorithm>
 

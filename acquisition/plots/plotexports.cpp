@@ -1,10 +1,10 @@
-#include "plotexports.h"
+#include "acquisition/plots/plotexports.h"
 
-#include "ctrazor.h"
-#include "messagebox.h"
-#include "ostrelsettings.h"
-#include "savingdirs.h"
-#include "xmlfile.h"
+#include "acquisition/plots/ostrelsettings.h"
+#include "common/messagebox.h"
+#include "common/savingdirs.h"
+#include "common/xmlfile.h"
+#include "trazor/ctrazor.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plotimageexport.h"
+#include "common/plotimageexport.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "spectrafilepart.h"
+#include "acquisition/plots/spectrafilepart.h"
 
-#include "pendingpoints.h"
-#include "xmlfile.h"
+#include "acquisition/plots/pendingpoints.h"
+#include "common/xmlfile.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "spectrumdatawindow.h"
+#include "acquisition/plots/spectrumdatawindow.h"
 
 #include <algorithm>
 

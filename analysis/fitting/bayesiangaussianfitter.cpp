@@ -1,4 +1,4 @@
-#include "bayesiangaussianfitter.h"
+#include "analysis/fitting/bayesiangaussianfitter.h"
 
 #include <algorithm>
 #include <cmath>

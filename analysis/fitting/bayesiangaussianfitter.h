@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fitvector.h"
+#include "analysis/fitting/fitvector.h"
 
 #include <Eigen/Dense>
 

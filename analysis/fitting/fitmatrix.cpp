@@ -1,4 +1,4 @@
-#include "fitmatrix.h"
+#include "analysis/fitting/fitmatrix.h"
 
 #include <algorithm>
 #include <memory>

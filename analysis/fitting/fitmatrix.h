@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fitindexerror.h"
+#include "analysis/fitting/fitindexerror.h"
 
 #include <cstdint>
 

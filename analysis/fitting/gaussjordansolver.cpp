@@ -1,4 +1,4 @@
-#include "gaussjordansolver.h"
+#include "analysis/fitting/gaussjordansolver.h"
 
 #include <cmath>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fitmatrix.h"
-#include "fitvector.h"
+#include "analysis/fitting/fitmatrix.h"
+#include "analysis/fitting/fitvector.h"
 
 // Gauss-Jordan elimination with full pivoting for an n x n matrix and an
 // n x m right-hand side: the matrix becomes its inverse and the right-hand side

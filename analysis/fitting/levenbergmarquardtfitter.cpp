@@ -1,6 +1,6 @@
-#include "levenbergmarquardtfitter.h"
+#include "analysis/fitting/levenbergmarquardtfitter.h"
 
-#include "gaussjordansolver.h"
+#include "analysis/fitting/gaussjordansolver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fitmatrix.h"
-#include "fitvector.h"
-#include "peakmodels.h"
+#include "analysis/fitting/fitmatrix.h"
+#include "analysis/fitting/fitvector.h"
+#include "analysis/fitting/peakmodels.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "peakmodels.h"
+#include "analysis/fitting/peakmodels.h"
 
 #include <cmath>
 

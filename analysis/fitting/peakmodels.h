@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fitvector.h"
+#include "analysis/fitting/fitvector.h"
 
 // A fit model: sets value to the model at x and derivatives[k] to the partial
 // derivative with respect to parameters[k]. The derivatives vector must be at

@@ -10,10 +10,10 @@
 //
 //   bench_analysisfiles                        the whole benchmark
 //   bench_analysisfiles --memory ours|dom F    one import of file F, prints the peak
-#include "../benchfigures.h"
-#include "../../tests/analysis/domspectraimport.h"
 #include "analysis/documentfile.h"
 #include "analysis/spectrafileimport.h"
+#include "bench/benchfigures.h"
+#include "tests/analysis/domspectraimport.h"
 
 #include <QCoreApplication>
 #include <QDir>

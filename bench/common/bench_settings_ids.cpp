@@ -1,8 +1,8 @@
 // Lists the configuration names of a folder of 500 device settings files for
 // one probe, as the probe widget's configurations menu does, and prints the
 // time it takes.
-#include "probedevice.h"
-#include "xmlfile.h"
+#include "common/probedevice.h"
+#include "common/xmlfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

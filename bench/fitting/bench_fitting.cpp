@@ -2,9 +2,9 @@
 // Gaussian sampler on synthetic Poisson peaks of several window sizes, and
 // prints the mean time per fit.
 
-#include "bayesiangaussianfitter.h"
-#include "benchtiming.h"
-#include "levenbergmarquardtfitter.h"
+#include "analysis/fitting/bayesiangaussianfitter.h"
+#include "analysis/fitting/levenbergmarquardtfitter.h"
+#include "bench/benchtiming.h"
 
 #include <algorithm>
 #include <cmath>

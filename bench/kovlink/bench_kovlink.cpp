@@ -1,8 +1,8 @@
 // Cost of the simulated units: one read of the next finished step, one read
 // of the step in progress, and one simulated second of six probes counting
 // at a 5 ms dwell time.
-#include "kovlink.h"
-#include "kovlink_control.h"
+#include "kovlink/kovlink.h"
+#include "kovlink/kovlink_control.h"
 
 #include <chrono>
 #include <cstdint>

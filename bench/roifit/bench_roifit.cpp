@@ -13,7 +13,7 @@
 #include "analysis/fitting/levenbergmarquardtfitter.h"
 #include "analysis/plot/roifit.h"
 #include "analysis/plot/roistatistics.h"
-#include "benchtiming.h"
+#include "bench/benchtiming.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,14 +11,14 @@
 //
 //   bench_spectrafile                       the whole benchmark
 //   bench_spectrafile --memory ours|dom F   one way on file F, prints its peak
-#include "../benchfigures.h"
-#include "../../tests/acquisition/domspectrafile.h"
-#include "applicationsetup.h"
-#include "kovlink_control.h"
-#include "ostrelmainwindow.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
-#include "ostrelwidget.h"
+#include "acquisition/ostrelmainwindow.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "bench/benchfigures.h"
+#include "common/applicationsetup.h"
+#include "kovlink/kovlink_control.h"
+#include "tests/acquisition/domspectrafile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // paints the six plots once. The curve is rebuilt once per burst against once
 // per step. Then measures the memory of the pending points after 1,728,000
 // steps without counts and no save, against a map of one node per step.
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

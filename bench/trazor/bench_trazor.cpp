@@ -4,7 +4,7 @@
 // same points, handing it new data (setCurveData) against a plain copy of the two
 // arrays, and a full render with new data against that copy plus the plain
 // polyline.
-#include "ctrazor.h"
+#include "trazor/ctrazor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "colorchooser.h"
+#include "common/widgets/colorchooser.h"
 
 #include <QColorDialog>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "extfiledialog.h"
+#include "common/widgets/extfiledialog.h"
 
-#include "filedialoglayout.h"
+#include "common/widgets/filedialoglayout.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

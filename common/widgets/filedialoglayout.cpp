@@ -1,4 +1,4 @@
-#include "filedialoglayout.h"
+#include "common/widgets/filedialoglayout.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "mymenu.h"
+#include "common/widgets/mymenu.h"
 
 #include <QMouseEvent>
 #include <QToolTip>

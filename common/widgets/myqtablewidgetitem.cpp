@@ -1,4 +1,4 @@
-#include "myqtablewidgetitem.h"
+#include "common/widgets/myqtablewidgetitem.h"
 
 #include <QDateTime>
 

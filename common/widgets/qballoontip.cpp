@@ -1,8 +1,8 @@
-#include "qballoontip.h"
+#include "common/widgets/qballoontip.h"
 
 // The balloon's keys are the shared settings module's: a header of the
 // library above this one, which needs nothing but Qt.
-#include "../sharedsettings.h"
+#include "common/sharedsettings.h"
 
 #include <QBitmap>
 #include <QEvent>

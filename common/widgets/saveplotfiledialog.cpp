@@ -1,6 +1,6 @@
-#include "saveplotfiledialog.h"
+#include "common/widgets/saveplotfiledialog.h"
 
-#include "filedialoglayout.h"
+#include "common/widgets/filedialoglayout.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

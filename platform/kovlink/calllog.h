@@ -2,7 +2,7 @@
 // are dropped; a capacity of 0 keeps none.
 #pragma once
 
-#include "kovlink_control.h"
+#include "kovlink/kovlink_control.h"
 
 #include <cstddef>
 #include <deque>

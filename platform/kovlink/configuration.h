@@ -2,7 +2,7 @@
 // described in kovlink_control.h and in the README.
 #pragma once
 
-#include "kovlink_control.h"
+#include "kovlink/kovlink_control.h"
 #include "simulatedunit.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The control interface of the simulated units.
-#include "kovlink_control.h"
+#include "kovlink/kovlink_control.h"
 
 #include "bytes.h"
 #include "simulation.h"

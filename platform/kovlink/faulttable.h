@@ -1,7 +1,7 @@
 // Faults injected into the simulated units: calls that fail with a code.
 #pragma once
 
-#include "kovlink_control.h"
+#include "kovlink/kovlink_control.h"
 
 #include <string>
 #include <vector>

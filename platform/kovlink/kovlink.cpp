@@ -1,6 +1,6 @@
 // The device functions over the simulated units. Each call locks the
 // simulation, brings it up to the clock's present, runs and is logged.
-#include "kovlink.h"
+#include "kovlink/kovlink.h"
 
 #include "bytes.h"
 #include "parameters.h"

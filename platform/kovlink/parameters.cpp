@@ -1,6 +1,6 @@
 #include "parameters.h"
 
-#include "kovlink.h"
+#include "kovlink/kovlink.h"
 
 namespace kovlink::sim {
 

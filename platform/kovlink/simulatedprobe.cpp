@@ -1,6 +1,6 @@
 #include "simulatedprobe.h"
 
-#include "kovlink.h"
+#include "kovlink/kovlink.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "sourcemodel.h"
 
-#include "kovlink.h"
+#include "kovlink/kovlink.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 // the thinning at that point) only when the counting conditions change.
 #pragma once
 
-#include "kovlink_control.h"
+#include "kovlink/kovlink_control.h"
 #include "randomdraws.h"
 
 #include <array>

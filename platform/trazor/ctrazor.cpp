@@ -1,4 +1,4 @@
-#include "ctrazor.h"
+#include "trazor/ctrazor.h"
 
 #include "trazorgraph.h"
 #include "trazorhittest.h"

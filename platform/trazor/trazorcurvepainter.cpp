@@ -1,6 +1,6 @@
 #include "trazorcurvepainter.h"
 
-#include "ctrazor.h"
+#include "trazor/ctrazor.h"
 #include "trazorgraph.h"
 #include "trazorlayers.h"
 #include "trazorpolyline.h"

@@ -1,6 +1,6 @@
 #include "trazorlabels.h"
 
-#include "ctrazor.h"
+#include "trazor/ctrazor.h"
 #include "trazorgraph.h"
 #include "trazorlayout.h"
 #include "trazortext.h"

@@ -1,6 +1,6 @@
-#include "icons.h"
+#include "resources/iconpainter/icons.h"
 
-#include "iconshapes.h"
+#include "resources/iconpainter/iconshapes.h"
 
 #include <QPainter>
 #include <QPainterPath>

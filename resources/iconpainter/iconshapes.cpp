@@ -1,4 +1,4 @@
-#include "iconshapes.h"
+#include "resources/iconpainter/iconshapes.h"
 
 #include <QPainter>
 #include <QPolygonF>

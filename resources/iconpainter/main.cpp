@@ -1,8 +1,8 @@
 // Paints every icon of the programs into a folder and writes the resource
 // file that lists them under the prefix "/main/icons". With --report-logo it
 // paints only the report logo, into the file named.
-#include "icons.h"
-#include "reportlogo.h"
+#include "resources/iconpainter/icons.h"
+#include "resources/iconpainter/reportlogo.h"
 
 #include <QDir>
 #include <QFileInfo>

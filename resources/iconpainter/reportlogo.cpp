@@ -1,6 +1,6 @@
-#include "reportlogo.h"
+#include "resources/iconpainter/reportlogo.h"
 
-#include "iconshapes.h"
+#include "resources/iconpainter/iconshapes.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icons.h"
+#include "resources/iconpainter/icons.h"
 
 // The logo at the head of the analysis program's reports ("icons/Logo.png"
 // next to the program): an emblem of a measured spectrum in a round window

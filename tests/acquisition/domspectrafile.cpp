@@ -1,7 +1,7 @@
-#include "domspectrafile.h"
+#include "tests/acquisition/domspectrafile.h"
 
-#include "spectrafilewriter.h"
-#include "xmlfile.h"
+#include "acquisition/spectrafilewriter.h"
+#include "common/xmlfile.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
-#include "probesetupfixture.h"
+#include "tests/acquisition/probesetupfixture.h"
 
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 void ProbeSetupTest::SetUp()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrelprobesetup.h"
-#include "simulatedunits.h"
-#include "widgetlookup.h"
+#include "acquisition/ostrelprobesetup.h"
+#include "tests/support/simulatedunits.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,15 +1,15 @@
 // A whole acquisition on two simulated units, tick by tick on the manual
 // clock: every step the units counted reaches the spectra file once, with the
 // count the units finished it with.
-#include "acquisitionwindowtest.h"
+#include "tests/support/acquisitionwindowtest.h"
 
-#include "kovlink.h"
-#include "modaldialog.h"
-#include "ostrelmcssetup.h"
-#include "recordingmessages.h"
-#include "spectrafiles.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "acquisition/ostrelmcssetup.h"
+#include "kovlink/kovlink.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "acquisitionwindowtest.h"
+#include "tests/support/acquisitionwindowtest.h"
 
-#include "kovlink.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "kovlink/kovlink.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,13 +1,13 @@
-#include "acquisitionwindowtest.h"
+#include "tests/support/acquisitionwindowtest.h"
 
-#include "kovlink.h"
-#include "modaldialog.h"
-#include "ostrelmcssetup.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
-#include "recordingmessages.h"
-#include "shortviewdialog.h"
-#include "testenvironment.h"
+#include "acquisition/ostrelmcssetup.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "acquisition/shortviewdialog.h"
+#include "kovlink/kovlink.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>

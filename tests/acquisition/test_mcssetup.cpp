@@ -1,7 +1,7 @@
-#include "ostrelmcssetup.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
-#include "widgetlookup.h"
+#include "acquisition/ostrelmcssetup.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,15 +2,15 @@
 // or close after long gaps, failed saves and with odd serial numbers: every
 // step the units counted reaches one file, the file of its own run, with the
 // count the units gave it, unless the user explicitly lets it go.
-#include "acquisitionwindowtest.h"
+#include "tests/support/acquisitionwindowtest.h"
 
-#include "modaldialog.h"
-#include "ostrelcalibration.h"
-#include "recordingmessages.h"
-#include "spectrafiles.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "widgetlookup.h"
+#include "common/ostrelcalibration.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>

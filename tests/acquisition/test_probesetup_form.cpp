@@ -1,12 +1,12 @@
 // The form of the probe setup dialog: filling it from the probe, writing each
 // control's parameter, the Set buttons, the Store button's state, the device
 // information and the check of the load dialog.
-#include "probesetupfixture.h"
+#include "tests/acquisition/probesetupfixture.h"
 
-#include "extfiledialog.h"
-#include "modaldialog.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "common/widgets/extfiledialog.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>

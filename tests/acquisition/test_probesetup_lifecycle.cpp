@@ -1,11 +1,11 @@
 // Keys, closing with and without unsaved settings, Store on Device, the
 // dialog's size preferences and the device settings files.
-#include "probesetupfixture.h"
+#include "tests/acquisition/probesetupfixture.h"
 
-#include "extfiledialog.h"
-#include "modaldialog.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "common/widgets/extfiledialog.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QCheckBox>
 #include <QDir>

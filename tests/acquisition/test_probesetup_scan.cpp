@@ -1,9 +1,9 @@
 // The pseudo pulse-height scan driven tick by tick on the simulated clock.
-#include "probesetupfixture.h"
+#include "tests/acquisition/probesetupfixture.h"
 
-#include "ostrelprobesetupphaplotwidget.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "acquisition/plots/ostrelprobesetupphaplotwidget.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>

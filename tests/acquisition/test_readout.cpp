@@ -1,13 +1,13 @@
 // The read-out cycle of a unit: what reaches the plots, in which reads, and
 // the check log it writes.
-#include "acquisitionwindowtest.h"
+#include "tests/support/acquisitionwindowtest.h"
 
-#include "ctrazor.h"
-#include "kovlink.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "kovlink/kovlink.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
+#include "trazor/ctrazor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 // The spectra file as the main window writes it: which file a save goes to,
 // what it holds, and that nothing measured is lost on the way.
-#include "acquisitionwindowtest.h"
+#include "tests/support/acquisitionwindowtest.h"
 
-#include "domspectrafile.h"
-#include "filesizelimit.h"
-#include "kovlink.h"
-#include "recordingmessages.h"
-#include "spectrafiles.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "kovlink/kovlink.h"
+#include "tests/acquisition/domspectrafile.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

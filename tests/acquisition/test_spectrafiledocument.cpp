@@ -1,12 +1,12 @@
 // The spectra file kept in memory: what it holds outside the DOM, and that
 // what it writes is what the DOM holding every node would write.
-#include "filesizelimit.h"
-#include "ostrelspectrumplotwidget.h"
-#include "spectrafiledocument.h"
-#include "spectrafilenames.h"
-#include "spectrafilescan.h"
-#include "testfiles.h"
-#include "xmlfile.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "acquisition/spectrafiledocument.h"
+#include "acquisition/spectrafilenames.h"
+#include "acquisition/spectrafilescan.h"
+#include "common/xmlfile.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 // The rules of the spectra file on their own, over one unit widget and no
 // main window: what a save returns when it writes, when the write fails and
 // when the current file cannot or may not be continued.
-#include "acquisitiontest.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
-#include "ostrelwidget.h"
-#include "savingdirs.h"
-#include "spectrafiles.h"
-#include "spectrafilewriter.h"
-#include "testfiles.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "acquisition/spectrafilewriter.h"
+#include "common/savingdirs.h"
+#include "tests/support/acquisitiontest.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "ostrelstartup.h"
-#include "savingdirs.h"
-#include "testfiles.h"
+#include "acquisition/ostrelstartup.h"
+#include "common/savingdirs.h"
+#include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "acquisitiontest.h"
+#include "tests/support/acquisitiontest.h"
 
-#include "kovlink.h"
-#include "modaldialog.h"
-#include "ostrelmcssetup.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
-#include "ostrelwidget.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "acquisition/ostrelmcssetup.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "kovlink/kovlink.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QColor>
 #include <QDoubleSpinBox>

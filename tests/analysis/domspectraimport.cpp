@@ -1,4 +1,4 @@
-#include "domspectraimport.h"
+#include "tests/analysis/domspectraimport.h"
 
 #include "common/probedevice.h"
 

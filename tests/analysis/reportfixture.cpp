@@ -1,6 +1,6 @@
-#include "reportfixture.h"
+#include "tests/analysis/reportfixture.h"
 
-#include "testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QImage>

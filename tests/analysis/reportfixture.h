@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/reportsections.h"
-#include "qstringprinter.h"
+#include "tests/support/qstringprinter.h"
 #include "trazor/ctrazor.h"
 
 #include <QString>

@@ -1,13 +1,13 @@
 // The analysis main window: its form, its commands and how they follow the
 // documents, the broadcasts to every document, tiling, the status icon, the
 // settings and closing.
-#include "analyzerwindowtest.h"
+#include "tests/support/analyzerwindowtest.h"
 
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "common/ostrelcalibration.h"
-#include "modaldialog.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

@@ -5,13 +5,13 @@
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "analysis/plot/roistatistics.h"
-#include "analyzerwindowtest.h"
 #include "common/savingdirs.h"
-#include "modaldialog.h"
-#include "recordingmessages.h"
-#include "spectrafiles.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/support/analyzerwindowtest.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFileDialog>

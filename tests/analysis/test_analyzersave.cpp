@@ -4,13 +4,13 @@
 #include "analysis/documentfile.h"
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "analyzerwindowtest.h"
-#include "modaldialog.h"
-#include "recordingmessages.h"
-#include "restrictedpermissions.h"
-#include "spectrafiles.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/support/analyzerwindowtest.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/restrictedpermissions.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,12 +1,12 @@
 // The document widget: its parts, its name and saved flag, what it hands to
 // its plot, and the close question.
-#include "analyzerwindowtest.h"
+#include "tests/support/analyzerwindowtest.h"
 
 #include "analysis/analyzerstartup.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "analysis/documentfile.h"
-#include "filesizelimit.h"
-#include "restrictedpermissions.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/restrictedpermissions.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QDomDocument>

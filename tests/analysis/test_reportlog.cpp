@@ -2,8 +2,8 @@
 // shows them holds the same document as setting the whole page at once.
 #include "analysis/reportlog.h"
 #include "common/reportstyle.h"
-#include "reportfixture.h"
-#include "testenvironment.h"
+#include "tests/analysis/reportfixture.h"
+#include "tests/support/testenvironment.h"
 
 #include <QFont>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/reportlog.h"
 #include "analysis/reportsections.h"
-#include "reportfixture.h"
-#include "testenvironment.h"
+#include "tests/analysis/reportfixture.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>

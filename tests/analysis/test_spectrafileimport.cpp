@@ -1,7 +1,7 @@
 #include "analysis/spectrafileimport.h"
-#include "domspectraimport.h"
-#include "spectrafiles.h"
-#include "testfiles.h"
+#include "tests/analysis/domspectraimport.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

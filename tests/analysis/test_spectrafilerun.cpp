@@ -3,16 +3,16 @@
 // count the units finished it with; opened in the analysis program, its peak
 // is found where the source put it, and the analysis saved and opened again
 // still shows when the run was measured.
-#include "acquisitionwindowtest.h"
 #include "analysis/analyzerstartup.h"
 #include "analysis/ostrelanalyzermainwindow.h"
 #include "analysis/ostrelanalyzerwidget.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "analysis/spectrafileimport.h"
-#include "modaldialog.h"
-#include "spectrafiles.h"
-#include "testfiles.h"
-#include "widgetlookup.h"
+#include "tests/support/acquisitionwindowtest.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/spectrafiles.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "simulatedprobetest.h"
+#include "tests/common/simulatedprobetest.h"
 
 void SimulatedProbeTest::SetUp()
 {

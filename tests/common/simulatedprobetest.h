@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <string>
 

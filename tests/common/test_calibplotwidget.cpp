@@ -1,8 +1,8 @@
-#include "ostrelcalibplotwidget.h"
+#include "common/ostrelcalibplotwidget.h"
 
-#include "ctrazor.h"
-#include "modaldialog.h"
-#include "widgetlookup.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/widgetlookup.h"
+#include "trazor/ctrazor.h"
 
 #include <QAction>
 #include <QApplication>

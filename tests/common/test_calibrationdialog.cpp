@@ -1,9 +1,9 @@
-#include "ostrelcalibration.h"
+#include "common/ostrelcalibration.h"
 
-#include "ctrazor.h"
-#include "modaldialog.h"
-#include "ostrelcalibplotwidget.h"
-#include "widgetlookup.h"
+#include "common/ostrelcalibplotwidget.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/widgetlookup.h"
+#include "trazor/ctrazor.h"
 
 #include <QAction>
 #include <QApplication>

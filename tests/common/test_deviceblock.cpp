@@ -1,5 +1,5 @@
-#include "probedevice.h"
-#include "simulatedprobetest.h"
+#include "common/probedevice.h"
+#include "tests/common/simulatedprobetest.h"
 
 #include <QDomDocument>
 

@@ -1,11 +1,11 @@
-#include "devicesettingsboxes.h"
-#include "devicesettingsfile.h"
-#include "filesizelimit.h"
-#include "probedevice.h"
-#include "recordingmessages.h"
-#include "simulatedprobetest.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "common/devicesettingsboxes.h"
+#include "common/devicesettingsfile.h"
+#include "common/probedevice.h"
+#include "tests/common/simulatedprobetest.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "filenames.h"
-#include "portletters.h"
-#include "testenvironment.h"
+#include "common/filenames.h"
+#include "common/portletters.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "messagebox.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "common/messagebox.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "savingdirs.h"
-#include "testenvironment.h"
+#include "common/savingdirs.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Every settings key the two programs use, against their settings modules:
 // its path, type and default, each named in exactly one module; and no other
 // source file of the programs names a key or opens the store.
+#include "acquisition/plots/ostrelsettings.h"
 #include "analysis/plot/analyzersettings.h"
-#include "ostrelsettings.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
-#include "filesizelimit.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "xmlfile.h"
+#include "common/xmlfile.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QDomElement>

@@ -1,4 +1,4 @@
-#include "xmlfilereader.h"
+#include "common/xmlfilereader.h"
 
 #include <QBuffer>
 #include <QTextCodec>

@@ -1,10 +1,10 @@
-#include "acquisitiontest.h"
+#include "tests/support/acquisitiontest.h"
 
-#include "ostrelprobewidget.h"
-#include "ostrelwidget.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
-#include "unitdiscovery.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/unitdiscovery.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 void AcquisitionTest::SetUp()
 {

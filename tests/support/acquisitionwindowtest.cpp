@@ -1,6 +1,6 @@
-#include "acquisitionwindowtest.h"
+#include "tests/support/acquisitionwindowtest.h"
 
-#include "spectrafiles.h"
+#include "tests/support/spectrafiles.h"
 
 void AcquisitionWindowTest::SetUp()
 {

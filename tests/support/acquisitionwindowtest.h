@@ -1,12 +1,12 @@
 #pragma once
 
-#include "acquisitiontest.h"
-#include "ostrelmainwindow.h"
-#include "ostrelprobewidget.h"
-#include "ostrelspectrumplotwidget.h"
-#include "ostrelwidget.h"
-#include "savingdirs.h"
-#include "widgetlookup.h"
+#include "acquisition/ostrelmainwindow.h"
+#include "acquisition/ostrelprobewidget.h"
+#include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "common/savingdirs.h"
+#include "tests/support/acquisitiontest.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "analyzerwindowtest.h"
+#include "tests/support/analyzerwindowtest.h"
 
 #include "analysis/analyzerstartup.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"

@@ -3,7 +3,7 @@
 #include "analysis/ostrelanalyzermainwindow.h"
 #include "analysis/ostrelanalyzerwidget.h"
 #include "analysis/plot/roirecord.h"
-#include "widgetlookup.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QList>
 #include <QMdiArea>

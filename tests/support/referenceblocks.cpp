@@ -1,4 +1,4 @@
-#include "referenceblocks.h"
+#include "tests/support/referenceblocks.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "restrictedpermissions.h"
+#include "tests/support/restrictedpermissions.h"
 
 #include <QFile>
 

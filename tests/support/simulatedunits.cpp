@@ -1,4 +1,4 @@
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <cstdio>
 #include <functional>

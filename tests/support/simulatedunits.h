@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kovlink.h"
-#include "kovlink_control.h"
+#include "kovlink/kovlink.h"
+#include "kovlink/kovlink_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "spectrafiles.h"
+#include "tests/support/spectrafiles.h"
 
-#include "testfiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

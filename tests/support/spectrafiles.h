@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qstringprinter.h"
+#include "tests/support/qstringprinter.h"
 
 #include <QByteArray>
 #include <QDomDocument>

@@ -1,9 +1,9 @@
 // Test main of every test program: starts a QApplication on the offscreen
 // platform and gives each test case its own home folder, settings store and
 // working folder, so no test touches the user's settings or files.
-#include "applicationsetup.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
+#include "common/applicationsetup.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QDir>

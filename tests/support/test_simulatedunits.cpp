@@ -2,7 +2,7 @@
 // simulator as written: texts of any bytes, the members left empty as the
 // simulator's defaults, and a description the simulator refuses with its
 // reason.
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
-#include "testenvironment.h"
+#include "tests/support/testenvironment.h"
 
-#include "recordingmessages.h"
+#include "tests/support/recordingmessages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "testfiles.h"
+#include "tests/support/testfiles.h"
 
-#include "testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>

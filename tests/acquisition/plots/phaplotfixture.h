@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelprobesetupphaplotwidget.h"
+#include "acquisition/plots/ostrelprobesetupphaplotwidget.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

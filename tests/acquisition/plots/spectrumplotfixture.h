@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ctrazor.h"
-#include "ostrelspectrumplotwidget.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "trazor/ctrazor.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "customstyle.h"
-#include "mygroupbox.h"
+#include "acquisition/plots/customstyle.h"
+#include "acquisition/plots/mygroupbox.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "modaldialog.h"
-#include "phaplotfixture.h"
-#include "widgetlookup.h"
+#include "tests/acquisition/plots/phaplotfixture.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QColorDialog>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "modaldialog.h"
-#include "phaplotfixture.h"
-#include "plotexports.h"
-#include "recordingmessages.h"
-#include "saveplotfiledialog.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "acquisition/plots/plotexports.h"
+#include "common/widgets/saveplotfiledialog.h"
+#include "tests/acquisition/plots/phaplotfixture.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // What the live spectrum plot writes under its probe element of the spectra
 // file, and when its pending points stop being pending.
-#include "ostrelspectrumplotwidget.h"
-#include "spectrafilepart.h"
+#include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "acquisition/plots/spectrafilepart.h"
 
 #include <QDomDocument>
 #include <QStringList>

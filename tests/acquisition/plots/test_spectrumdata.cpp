@@ -1,8 +1,8 @@
 // The data window of the live spectrum plot, the curve drawn from it and the
 // pending points kept for the spectra file.
-#include "pendingpoints.h"
-#include "spectrumdatawindow.h"
-#include "spectrumplotfixture.h"
+#include "acquisition/plots/pendingpoints.h"
+#include "acquisition/plots/spectrumdatawindow.h"
+#include "tests/acquisition/plots/spectrumplotfixture.h"
 
 #include <QSettings>
 

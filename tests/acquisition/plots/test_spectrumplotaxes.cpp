@@ -1,7 +1,7 @@
 // Axes, units and scaling of the live spectrum plot, read back from its
 // plotting engine.
-#include "spectrumplotfixture.h"
-#include "timeunits.h"
+#include "common/timeunits.h"
+#include "tests/acquisition/plots/spectrumplotfixture.h"
 
 #include <QSettings>
 

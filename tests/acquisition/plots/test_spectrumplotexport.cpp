@@ -1,11 +1,11 @@
 // The image export of the live spectrum plot, run through its dialog.
-#include "modaldialog.h"
-#include "ostrelprobesetupphaplotwidget.h"
-#include "plotexports.h"
-#include "recordingmessages.h"
-#include "saveplotfiledialog.h"
-#include "spectrumplotfixture.h"
-#include "testenvironment.h"
+#include "acquisition/plots/ostrelprobesetupphaplotwidget.h"
+#include "acquisition/plots/plotexports.h"
+#include "common/widgets/saveplotfiledialog.h"
+#include "tests/acquisition/plots/spectrumplotfixture.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFileInfo>

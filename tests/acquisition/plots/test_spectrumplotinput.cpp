@@ -1,6 +1,6 @@
 // Mouse, wheel and keys on a shown spectrum plot, driven by input events.
-#include "modaldialog.h"
-#include "spectrumplotfixture.h"
+#include "tests/acquisition/plots/spectrumplotfixture.h"
+#include "tests/support/modaldialog.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,8 +1,8 @@
 // The context menu of the live spectrum plot, built without running it, and
 // the dialogs its items open.
-#include "modaldialog.h"
-#include "spectrumplotfixture.h"
-#include "widgetlookup.h"
+#include "tests/acquisition/plots/spectrumplotfixture.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QColorDialog>
 #include <QContextMenuEvent>

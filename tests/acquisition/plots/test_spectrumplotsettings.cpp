@@ -1,6 +1,6 @@
 // Preferences that the live spectrum plot reads when it is built, and its
 // colour setters.
-#include "spectrumplotfixture.h"
+#include "tests/acquisition/plots/spectrumplotfixture.h"
 
 #include <QSettings>
 

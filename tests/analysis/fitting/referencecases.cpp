@@ -1,6 +1,6 @@
-#include "referencecases.h"
+#include "tests/analysis/fitting/referencecases.h"
 
-#include "referenceblocks.h"
+#include "tests/support/referenceblocks.h"
 
 std::vector<ReferenceCase> referenceCases(const std::string& model)
 {

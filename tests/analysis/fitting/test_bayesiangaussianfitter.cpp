@@ -1,5 +1,5 @@
-#include "bayesiangaussianfitter.h"
-#include "referencecases.h"
+#include "analysis/fitting/bayesiangaussianfitter.h"
+#include "tests/analysis/fitting/referencecases.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "fitmatrix.h"
-#include "fitvector.h"
-#include "referencecases.h"
+#include "analysis/fitting/fitmatrix.h"
+#include "analysis/fitting/fitvector.h"
+#include "tests/analysis/fitting/referencecases.h"
 
 #include <gtest/gtest.h>
 

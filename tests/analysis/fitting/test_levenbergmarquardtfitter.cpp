@@ -1,5 +1,5 @@
-#include "levenbergmarquardtfitter.h"
-#include "referencecases.h"
+#include "analysis/fitting/levenbergmarquardtfitter.h"
+#include "tests/analysis/fitting/referencecases.h"
 
 #include <gtest/gtest.h>
 

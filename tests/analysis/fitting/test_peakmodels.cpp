@@ -1,5 +1,5 @@
-#include "peakmodels.h"
-#include "referencecases.h"
+#include "analysis/fitting/peakmodels.h"
+#include "tests/analysis/fitting/referencecases.h"
 
 #include <gtest/gtest.h>
 

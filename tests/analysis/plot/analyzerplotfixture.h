@@ -4,7 +4,7 @@
 // program's isolated settings store, with helpers that send it input events
 // and read its engine.
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "testenvironment.h"
+#include "tests/support/testenvironment.h"
 #include "trazor/ctrazor.h"
 
 #include <QApplication>

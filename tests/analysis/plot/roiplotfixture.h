@@ -3,9 +3,9 @@
 // The shown analysis plot of analyzerplotfixture.h with helpers for ROIs:
 // drawing one with the mouse, putting records into the list, the signals the
 // plot sends, its context menu as text, and the dialogs it opens.
-#include "analyzerplotfixture.h"
-#include "modaldialog.h"
-#include "widgetlookup.h"
+#include "tests/analysis/plot/analyzerplotfixture.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/widgetlookup.h"
 
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/roirecord.h"

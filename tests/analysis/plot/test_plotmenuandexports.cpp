@@ -1,15 +1,15 @@
 // The context menu of the analysis plot, its colour entries and the image
 // and text exports.
-#include "roiplotfixture.h"
+#include "tests/analysis/plot/roiplotfixture.h"
 
 #include "common/plotimageexport.h"
 #include "common/widgets/colorchooser.h"
 #include "common/widgets/saveplotfiledialog.h"
-#include "modaldialog.h"
-#include "recordingmessages.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "widgetlookup.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The ROI curves and labels on the engine, and the texts and showing of the
 // ROI info balloon.
-#include "roiplotfixture.h"
+#include "tests/analysis/plot/roiplotfixture.h"
 
 #include "analysis/plot/roicurves.h"
+#include "analysis/plot/roidialogs.h"
 #include "analysis/plot/roiinfo.h"
 #include "analysis/plot/roilist.h"
-#include "analysis/plot/roidialogs.h"
 #include "trazor/ctrazor.h"
 
 #include <QTextEdit>

@@ -1,9 +1,9 @@
 // Drawing ROIs with the mouse, the limits and label dialogs, the fit methods
 // and deleting, on a shown analysis plot.
-#include "roiplotfixture.h"
+#include "tests/analysis/plot/roiplotfixture.h"
 
 #include "analysis/plot/roidialogs.h"
-#include "modaldialog.h"
+#include "tests/support/modaldialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "analysis/fitting/levenbergmarquardtfitter.h"
 #include "analysis/plot/roifit.h"
 #include "analysis/plot/roistatistics.h"
-#include "referenceblocks.h"
+#include "tests/support/referenceblocks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Mouse, wheel and keys on a shown analysis spectrum plot, driven by input
 // events.
-#include "analyzerplotfixture.h"
+#include "tests/analysis/plot/analyzerplotfixture.h"
 
 #include "analysis/plot/analyzersettings.h"
 

@@ -1,5 +1,5 @@
 // The analysis spectrum plot's data, units, scales, views and drawing.
-#include "analyzerplotfixture.h"
+#include "tests/analysis/plot/analyzerplotfixture.h"
 
 #include "analysis/plot/analyzersettings.h"
 

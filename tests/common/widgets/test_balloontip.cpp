@@ -1,4 +1,4 @@
-#include "qballoontip.h"
+#include "common/widgets/qballoontip.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "colorchooser.h"
-#include "modaldialog.h"
+#include "common/widgets/colorchooser.h"
+#include "tests/support/modaldialog.h"
 
 #include <QColorDialog>
 #include <QWidget>

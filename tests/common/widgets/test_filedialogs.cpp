@@ -1,7 +1,7 @@
-#include "extfiledialog.h"
-#include "saveplotfiledialog.h"
+#include "common/widgets/extfiledialog.h"
+#include "common/widgets/saveplotfiledialog.h"
 
-#include "testenvironment.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "mymenu.h"
-#include "myqtablewidgetitem.h"
+#include "common/widgets/mymenu.h"
+#include "common/widgets/myqtablewidgetitem.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Multichannel-scaling counts: their statistics, their independence from the
 // polling pattern, the queue of finished steps, step counts and master/slave
 // stepping.
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <algorithm>
 #include <cmath>

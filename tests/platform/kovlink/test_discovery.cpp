@@ -1,5 +1,5 @@
 // Discovery and opening, unplugged units, the configuration and the call log.
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The first library call of a process loads the units of the file named by
 // KOVLINK_SIM_CONFIG. This runs in its own test program, before any other
 // call to the library.
-#include "kovlink.h"
-#include "kovlink_control.h"
-#include "testenvironment.h"
+#include "kovlink/kovlink.h"
+#include "kovlink/kovlink_control.h"
+#include "tests/support/testenvironment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Faults injected from the control interface and from the configuration.
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // Parameter encodings, misuse codes, port selection and the life of probe
 // settings across power cycles.
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The counter-based draws behind the simulated counts.
-#include "randomdraws.h"
+#include "platform/kovlink/randomdraws.h"
 
 #include <gtest/gtest.h>
 

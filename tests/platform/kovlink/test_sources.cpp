@@ -1,6 +1,6 @@
 // The count rate a probe reports: the pseudo pulse-height scan finds the
 // source's peaks where high voltage and gain put them.
-#include "simulatedunits.h"
+#include "tests/support/simulatedunits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ctrazor.h"
+#include "trazor/ctrazor.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "ctrazor.h"
-#include "trazorpolyline.h"
+#include "platform/trazor/trazorpolyline.h"
+#include "trazor/ctrazor.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "trazorticks.h"
+#include "platform/trazor/trazorticks.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

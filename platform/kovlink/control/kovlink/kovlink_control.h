@@ -1,5 +1,6 @@
 // Control interface of the simulated Kovlink units, for tests, benchmarks and
-// demonstrations. The programs never include it: they see only kovlink.h.
+// demonstrations (CMake target kovlink_control). The programs cannot include
+// it: they see only kovlink/kovlink.h.
 //
 // How the simulated units count. A started master counts steps of its dwell
 // time (a new dwell time applies from the next step, or to the step in
@@ -20,7 +21,7 @@
 // at every call (no threads); every call is serialised by one lock.
 #pragma once
 
-#include "kovlink.h"
+#include "kovlink/kovlink.h"
 
 #include <cstddef>
 #include <cstdint>
