@@ -305,9 +305,14 @@ double OstrelSpectrumPlotWidget::yDataFactor() const
     return 1.0;
 }
 
+PlotUnits OstrelSpectrumPlotWidget::units() const
+{
+    return PlotUnits{xMode, TimeUnits::seconds, dwellTime, yMode, intercept, slope};
+}
+
 double OstrelSpectrumPlotWidget::xToChannel(double x) const
 {
-    return xMode == 1 ? timeToChannel(x) : x;
+    return units().channelOfX(x);
 }
 
 double OstrelSpectrumPlotWidget::xToTime(double x) const
@@ -317,17 +322,17 @@ double OstrelSpectrumPlotWidget::xToTime(double x) const
 
 double OstrelSpectrumPlotWidget::channelToTime(double c) const
 {
-    return c * dwellTime;
+    return units().channelToTime(c);
 }
 
 double OstrelSpectrumPlotWidget::timeToChannel(double t) const
 {
-    return dwellTime > 0.0 ? t / dwellTime : 0.0;
+    return units().timeToChannel(t);
 }
 
 double OstrelSpectrumPlotWidget::yToCounts(double y) const
 {
-    return yMode == 1 ? calibratedToCounts(y) : y;
+    return units().countOfY(y);
 }
 
 double OstrelSpectrumPlotWidget::yToCalibrated(double y) const
@@ -337,12 +342,12 @@ double OstrelSpectrumPlotWidget::yToCalibrated(double y) const
 
 double OstrelSpectrumPlotWidget::countsToCalibrated(double c) const
 {
-    return c * slope + intercept;
+    return units().calibratedOfCount(c);
 }
 
 double OstrelSpectrumPlotWidget::calibratedToCounts(double y) const
 {
-    return slope != 0.0 ? (y - intercept) / slope : 0.0;
+    return units().countOfCalibrated(y);
 }
 
 void OstrelSpectrumPlotWidget::setTimeXAxis(bool on)

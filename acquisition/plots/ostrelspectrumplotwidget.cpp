@@ -132,10 +132,12 @@ void OstrelSpectrumPlotWidget::refreshCurve()
     // setCurveData replaces every point; a curve of the same length takes
     // the new points in one pass.
     const double first = counts.firstStep();
-    counts.forEach([this, first](int i, quint32 count) {
-        const double c = count;
-        curveX[static_cast<size_t>(i)] = xMode == 1 ? (first + i) * dwellTime : first + i;
-        curveY[static_cast<size_t>(i)] = yMode == 1 ? c * slope + intercept : c;
+    const PlotUnits shown = units();
+    double* const x = curveX.data();
+    double* const y = curveY.data();
+    counts.forEach([x, y, first, &shown](int i, quint32 count) {
+        x[i] = shown.xOfChannel(first + i);
+        y[i] = shown.yOfCount(count);
     });
     trazorEngine->setCurveData(curveX.data(), curveY.data(), SpectrumDataWindow::length, spectrumCurve);
     if (followData)

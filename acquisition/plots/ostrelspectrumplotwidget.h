@@ -2,6 +2,7 @@
 
 #include "acquisition/plots/pendingpoints.h"
 #include "acquisition/plots/spectrumdatawindow.h"
+#include "common/plotunits.h"
 
 #include <QColor>
 #include <QDomDocument>
@@ -254,6 +255,10 @@ private:
     void refreshCurve();
     void initialRefresh();
     void requestRepaint();
+
+    // The units of plot x and y as the fields are now: x in seconds on the
+    // time axis.
+    PlotUnits units() const;
 
     // Axis set-up.
     void applyXAxisLook(int mode);

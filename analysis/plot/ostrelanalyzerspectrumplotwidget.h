@@ -2,7 +2,7 @@
 
 #include "analysis/plot/plotlook.h"
 #include "analysis/plot/plotnavigation.h"
-#include "analysis/plot/plotunits.h"
+#include "common/plotunits.h"
 #include "analysis/plot/roieditor.h"
 #include "analysis/plot/roirecord.h"
 #include "analysis/plot/spectrumyrange.h"

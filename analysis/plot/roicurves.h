@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/plot/plotunits.h"
+#include "common/plotunits.h"
 #include "analysis/plot/roirecord.h"
 
 #include <QString>

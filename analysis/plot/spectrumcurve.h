@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/plot/plotunits.h"
+#include "common/plotunits.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/plot/plotunits.h"
+#include "common/plotunits.h"
 
 // The y range of the analysis plot for a stretch of its spectrum, as a bottom
 // and a top.

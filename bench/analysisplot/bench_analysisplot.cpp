@@ -8,7 +8,7 @@
 // a point (one step of the limits dialog): redrawn over that ROI's stretch,
 // beside rebuilding all three curves of every point.
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "analysis/plot/plotunits.h"
+#include "common/plotunits.h"
 #include "analysis/plot/roicurves.h"
 #include "analysis/plot/spectrumcurve.h"
 #include "trazor/ctrazor.h"

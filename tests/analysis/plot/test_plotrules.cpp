@@ -1,7 +1,7 @@
 // The rules of the analysis plot without a widget: units, the spectrum
 // curve's gap points, the y range and the navigation arithmetic.
 #include "analysis/plot/plotnavigation.h"
-#include "analysis/plot/plotunits.h"
+#include "common/plotunits.h"
 #include "analysis/plot/spectrumcurve.h"
 #include "analysis/plot/spectrumyrange.h"
 
