@@ -7,6 +7,7 @@
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 
 #include "acquisition/plots/ostrelsettings.h"
+#include "common/cursorkeys.h"
 #include "common/zoomrectangle.h"
 #include "trazor/ctrazor.h"
 
@@ -42,7 +43,6 @@ bool shiftHeld()
 constexpr double smallestZoomRect = 3.0;
 constexpr double smallestSelection = 2.0;
 constexpr int keyZoomDelta = 50;
-constexpr int pageSteps = 50;
 
 } // namespace
 
@@ -495,25 +495,11 @@ void OstrelSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
 {
     bringCurveUpToDate();
     const bool exactlyCtrl = event->modifiers() == Qt::ControlModifier;
+    if (const std::optional<int> steps = CursorKeys::steps(event->key(), exactlyCtrl)) {
+        cursorX = CursorKeys::moved(cursorX, *steps, cursorStep());
+        updateCursor(nullptr);
+    }
     switch (event->key()) {
-    case Qt::Key_Left:
-        if (!exactlyCtrl)
-            cursorX -= cursorStep();
-        updateCursor(nullptr);
-        break;
-    case Qt::Key_Right:
-        if (!exactlyCtrl)
-            cursorX += cursorStep();
-        updateCursor(nullptr);
-        break;
-    case Qt::Key_PageUp:
-        cursorX += pageSteps * cursorStep();
-        updateCursor(nullptr);
-        break;
-    case Qt::Key_PageDown:
-        cursorX -= pageSteps * cursorStep();
-        updateCursor(nullptr);
-        break;
     case Qt::Key_Plus:
         zoomXAroundCursor(keyZoomDelta, cursorX);
         break;

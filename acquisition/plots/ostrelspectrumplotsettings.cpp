@@ -4,38 +4,12 @@
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 
 #include "acquisition/plots/ostrelsettings.h"
+#include "common/spectrumplotlook.h"
 #include "common/timeunits.h"
 #include "common/widgets/qballoontip.h"
 #include "trazor/ctrazor.h"
 
 namespace {
-
-constexpr int tracerLabelValues = CTrazor::mlValues;
-
-// The cursor type a stored type stands for, and the tracer's marker.
-struct CursorLook {
-    int cursorType;
-    int markerType;
-};
-
-CursorLook cursorLookOf(int storedType)
-{
-    switch (storedType) {
-    case 0:
-    case 3:
-        return {3, CTrazor::mtVerticalLine};
-    case 1:
-        return {1, CTrazor::mtCross};
-    case 2:
-        return {2, CTrazor::mtSquare};
-    case 4:
-        return {4, CTrazor::mtHorizontalLine};
-    case 5:
-        return {5, CTrazor::mtCrossHair};
-    default:
-        return {storedType, CTrazor::mtNone};
-    }
-}
 
 // A plot on an opaque background paints every one of its pixels, so what
 // lies behind it need not be painted first.
@@ -81,15 +55,9 @@ void OstrelSpectrumPlotWidget::readScaleSettings()
 void OstrelSpectrumPlotWidget::applySettings()
 {
     CTrazor& engine = *trazorEngine;
-    engine.setFontSize(OstrelSettings::plotFontSize.read());
-    engine.setFrame(OstrelSettings::plotFramed.read());
-    const bool grids = OstrelSettings::plotGrids.read();
-    engine.setXGrids(grids);
-    engine.setYGrids(grids);
+    scaleType = SpectrumPlotLook::applyFrame(engine);
     engine.setBackground(OstrelSettings::plotBackColorTop.read(), OstrelSettings::plotBackColorBottom.read());
     markOpaqueWhenBackgroundIs(*this, engine);
-    scaleType = OstrelSettings::plotScaleType.read();
-    engine.setYScaleType(scaleType);
 
     roiSelectionMode = OstrelSettings::roiSelectionMode.read();
     zoomMode = OstrelSettings::zoomMode.read();
@@ -105,19 +73,7 @@ void OstrelSpectrumPlotWidget::applySettings()
 
 void OstrelSpectrumPlotWidget::applyCursorSettings(int type)
 {
-    CTrazor& engine = *trazorEngine;
     cursorFollowsMouse = true;
-    cursorType = type;
-    const QColor colour = OstrelSettings::cursorColor.read();
-    engine.setROIMarkerCurve(selectionCurve);
-    const double angle = OstrelSettings::cursorAngle.read();
-    tracers[0] = true;
-    const CursorLook look = cursorLookOf(type);
-    cursorType = look.cursorType;
-    for (const auto& [index, shown] : tracers) {
-        engine.enableTracer(shown, look.markerType, tracerLabelValues, spectrumCurve, index);
-        engine.setTracerColour(colour, index);
-        engine.setTracerRotationAngle(angle);
-    }
+    cursorType = SpectrumPlotLook::applyCursor(*trazorEngine, type, tracers, spectrumCurve, selectionCurve);
     requestRepaint();
 }

@@ -7,7 +7,9 @@
 #include "analysis/plot/spectrumexports.h"
 #include "analysis/plot/spectrumplotmenu.h"
 #include "analysis/plot/spectrumsection.h"
+#include "common/cursorkeys.h"
 #include "common/plotimageexport.h"
+#include "common/spectrumplotlook.h"
 #include "common/timeunits.h"
 #include "common/widgets/colorchooser.h"
 #include "common/widgets/qballoontip.h"
@@ -38,7 +40,6 @@ constexpr int startLine = 0;
 constexpr int endLine = 1;
 constexpr int cursorTracer = 0;
 
-constexpr int pageSteps = 50;
 constexpr int roiReport = 4;
 // The smallest zoom rectangle, in channels and in counts.
 constexpr double smallestZoomRect = 3.0;
@@ -121,15 +122,9 @@ void OstrelanalyzerSpectrumPlotWidget::initAxesFromSettings()
 void OstrelanalyzerSpectrumPlotWidget::loadSettings()
 {
     CTrazor& plot = *trazorPlot;
-    plot.setFontSize(AnalyzerSettings::plotFontSize.read());
-    plot.setFrame(AnalyzerSettings::plotFramed.read());
-    const bool grids = AnalyzerSettings::plotGrids.read();
-    plot.setXGrids(grids);
-    plot.setYGrids(grids);
+    scaleType = SpectrumPlotLook::applyFrame(plot);
     const QColor background = AnalyzerSettings::plotBackColor.read();
     plot.setBackground(background, background);
-    scaleType = AnalyzerSettings::plotScaleType.read();
-    plot.setYScaleType(scaleType);
     setXScaleUnits(AnalyzerSettings::plotXScale.read(), AnalyzerSettings::plotXScaleUnits.read());
     applyYScale(AnalyzerSettings::plotYScale.read() != 0);
 
@@ -144,21 +139,7 @@ void OstrelanalyzerSpectrumPlotWidget::loadSettings()
 void OstrelanalyzerSpectrumPlotWidget::setCursorType(int type)
 {
     cursorFollowsMouse = true;
-    cursorType = type;
-    const QColor colour = AnalyzerSettings::cursorColor.read();
-    const double angle = AnalyzerSettings::cursorAngle.read();
-    CTrazor& plot = *trazorPlot;
-    plot.setROIMarkerCurve(PlotCurve::drawnRoi);
-    tracerOn[cursorTracer] = true;
-    const int marker = PlotLook::tracerMarker(type);
-    // Type 0 is the vertical line of type 3.
-    if (type == 0)
-        cursorType = 3;
-    for (const auto& [tracer, on] : tracerOn) {
-        plot.enableTracer(on, marker, CTrazor::mlValues, spectrumCurve, tracer);
-        plot.setTracerColour(colour, tracer);
-    }
-    plot.setTracerRotationAngle(angle);
+    cursorType = SpectrumPlotLook::applyCursor(*trazorPlot, type, tracerOn, spectrumCurve, PlotCurve::drawnRoi);
     update();
 }
 
@@ -820,6 +801,10 @@ void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
 {
     // Keypad keys carry a modifier of their own, which no test here means.
     const bool ctrl = ctrlAlone(event->modifiers() & ~Qt::KeypadModifier);
+    if (const std::optional<int> steps = CursorKeys::steps(event->key(), ctrl)) {
+        cursorX = CursorKeys::moved(cursorX, *steps, cursorStepWidth());
+        updateCursor(nullptr);
+    }
     switch (event->key()) {
     case Qt::Key_Plus:
         zoomXAroundCursor(PlotNavigation::wheelAmount, cursorX);
@@ -837,24 +822,6 @@ void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
             unsetCursor();
         }
         update();
-        updateCursor(nullptr);
-        break;
-    case Qt::Key_Left:
-        if (!ctrl)
-            cursorX -= cursorStepWidth();
-        updateCursor(nullptr);
-        break;
-    case Qt::Key_Right:
-        if (!ctrl)
-            cursorX += cursorStepWidth();
-        updateCursor(nullptr);
-        break;
-    case Qt::Key_PageUp:
-        cursorX += pageSteps * cursorStepWidth();
-        updateCursor(nullptr);
-        break;
-    case Qt::Key_PageDown:
-        cursorX -= pageSteps * cursorStepWidth();
         updateCursor(nullptr);
         break;
     case Qt::Key_F5:

@@ -36,25 +36,6 @@ void applyCurveStyles(CTrazor& engine)
     engine.setMarkerLabel(CTrazor::mlCustom, centroids);
 }
 
-int tracerMarker(int cursorType)
-{
-    switch (cursorType) {
-    case 0:
-    case 3:
-        return CTrazor::mtVerticalLine;
-    case 1:
-        return CTrazor::mtCross;
-    case 2:
-        return CTrazor::mtSquare;
-    case 4:
-        return CTrazor::mtHorizontalLine;
-    case 5:
-        return CTrazor::mtCrossHair;
-    default:
-        return CTrazor::mtNone;
-    }
-}
-
 } // namespace PlotLook
 
 namespace PlotColors {

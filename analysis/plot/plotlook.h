@@ -16,10 +16,6 @@ namespace PlotLook {
 // lines of size 2 in the centroid colour with their custom labels and no line.
 void applyCurveStyles(CTrazor& engine);
 
-// The tracer marker of a cursor type: 0 and 3 a vertical line, 1 a cross, 2
-// a square, 4 a horizontal line, 5 a cross hair, any other none.
-int tracerMarker(int cursorType);
-
 } // namespace PlotLook
 
 // The colours that the context menu offers, each stored in the preferences
