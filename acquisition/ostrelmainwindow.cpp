@@ -118,13 +118,9 @@ void OstrelMainWindow::createActions()
     gridsAction->setChecked(OstrelSettings::plotGrids.read());
     connect(gridsAction, &QAction::toggled, this, &OstrelMainWindow::setGridsAll);
 
-    scaleYMenu = ToolBarParts::createScaleTypeMenu(this, [this](int type) { setYScaleTypeAll(type); });
-    scaleYButton = ToolBarParts::createMenuButton(this, tr("Sca&le Y"), tr("Set spectrum Y scale type"),
-                                                  "Scale-Y.png", scaleYMenu);
-    axisXMenu = ToolBarParts::createAxisXMenu(
-        this, [this] { setXAxisChannelAll(); }, [this](int code) { setTimeUnitAll(code); });
-    axisXButton = ToolBarParts::createMenuButton(this, tr("Axis &X"), tr("Show spectrum X axis in selected units"),
-                                                 "Scale2.png", axisXMenu);
+    axisButtons = ToolBarParts::createSpectrumAxisButtons(
+        this, [this](int type) { setYScaleTypeAll(type); }, [this] { setXAxisChannelAll(); },
+        [this](int code) { setTimeUnitAll(code); });
 
     axisYAction = createAction(tr("Axis &Y"), tr("Show spectrum Y axis in calibrated units"), "Scale.png", true, false);
     connect(axisYAction, &QAction::toggled, this, &OstrelMainWindow::onAxisYToggled);
@@ -155,8 +151,7 @@ void OstrelMainWindow::createToolBars()
     mainToolBar->addActions({clearAction, startAction, stopAction});
     mainToolBar->addSeparator();
     mainToolBar->addActions({fullViewAction, shortViewAction, gridsAction});
-    mainToolBar->addWidget(scaleYButton);
-    mainToolBar->addWidget(axisXButton);
+    axisButtons.addTo(mainToolBar);
     mainToolBar->addActions({axisYAction, normYAction});
     mainToolBar->addSeparator();
 

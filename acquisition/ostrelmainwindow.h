@@ -2,6 +2,7 @@
 
 #include "acquisition/spectrafilewriter.h"
 #include "acquisition/unitdiscovery.h"
+#include "common/toolbarparts.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -12,13 +13,11 @@ class OstrelWidget;
 class QAction;
 class QCloseEvent;
 class QLabel;
-class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolBar;
-class QToolButton;
 class QVBoxLayout;
 
 // The form of the main window, built in code: a central widget whose
@@ -173,10 +172,7 @@ private:
     QAction* gridsAction = nullptr;
     QAction* axisYAction = nullptr;
     QAction* normYAction = nullptr;
-    QMenu* scaleYMenu = nullptr;
-    QToolButton* scaleYButton = nullptr;
-    QMenu* axisXMenu = nullptr;
-    QToolButton* axisXButton = nullptr;
+    ToolBarParts::SpectrumAxisButtons axisButtons;
 
     QLabel* connectedLabel = nullptr;
     QLabel* modeLabel = nullptr;

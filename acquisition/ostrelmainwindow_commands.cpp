@@ -64,8 +64,7 @@ void OstrelMainWindow::setViewActionsEnabled(bool on)
 {
     for (QAction* action : {fullViewAction, shortViewAction, gridsAction, axisYAction, normYAction})
         action->setEnabled(on);
-    scaleYButton->setEnabled(on);
-    axisXButton->setEnabled(on);
+    axisButtons.setEnabled(on);
 }
 
 void OstrelMainWindow::readOutAll(bool everything)

@@ -250,10 +250,9 @@ void OstrelProbeWidget::writeXml(QDomDocument document, QDomElement unitBlock)
 
 void OstrelProbeWidget::openCalibration()
 {
-    auto* dialog = new OstrelCalibration(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &OstrelCalibration::updateCalibration, this, &OstrelProbeWidget::onCalibrationUpdated);
-    dialog->exec();
+    OstrelCalibration::run(this, [this](double intercept, double slope, bool applyToAll) {
+        onCalibrationUpdated(intercept, slope, applyToAll);
+    });
 }
 
 void OstrelProbeWidget::onCalibrationUpdated(double dIntercept, double dSlope, bool bApplyToAll)

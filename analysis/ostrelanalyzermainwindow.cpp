@@ -156,23 +156,19 @@ void OstrelanalyzerMainWindow::createActions()
     gridsAction->setChecked(AnalyzerSettings::plotGrids.read());
     connect(gridsAction, &QAction::toggled, this, &OstrelanalyzerMainWindow::setGridsForAll);
 
-    scaleYMenu = ToolBarParts::createScaleTypeMenu(this, [this](int type) { setYScaleTypeForAll(type); });
+    axisButtons = ToolBarParts::createSpectrumAxisButtons(
+        this, [this](int type) { setYScaleTypeForAll(type); }, [this] { setXAxisChannelsForAll(); },
+        [this](int code) { setXAxisTimeUnitForAll(code); });
+    const QList<QAction*> scaleTypeEntries = axisButtons.scaleYMenu->actions();
     auto* scaleTypes = new QActionGroup(this);
     scaleTypes->setExclusive(true);
-    for (QAction* entry : scaleYMenu->actions()) {
+    for (QAction* entry : scaleTypeEntries) {
         entry->setCheckable(true);
         scaleTypes->addAction(entry);
     }
-    linAction = scaleYMenu->actions().at(0);
-    logAction = scaleYMenu->actions().at(1);
-    sqrtAction = scaleYMenu->actions().at(2);
-    scaleYButton = ToolBarParts::createMenuButton(this, tr("Sca&le Y"), tr("Set spectrum Y scale type"),
-                                                  "Scale-Y.png", scaleYMenu);
-
-    axisXMenu = ToolBarParts::createAxisXMenu(
-        this, [this] { setXAxisChannelsForAll(); }, [this](int code) { setXAxisTimeUnitForAll(code); });
-    axisXButton = ToolBarParts::createMenuButton(this, tr("Axis &X"), tr("Show spectrum X axis in selected units"),
-                                                 "Scale2.png", axisXMenu);
+    linAction = scaleTypeEntries.at(0);
+    logAction = scaleTypeEntries.at(1);
+    sqrtAction = scaleTypeEntries.at(2);
 
     axisYAction = createAction(this, tr("Axis &Y"), tr("Show spectrum Y axis in calibrated units"), "Scale.png",
                                true, false);
@@ -192,8 +188,7 @@ void OstrelanalyzerMainWindow::createToolBars()
     mainToolBar->addWidget(tileButton);
     mainToolBar->addSeparator();
     mainToolBar->addActions({fullAction, workingRegionAction, gridsAction});
-    mainToolBar->addWidget(scaleYButton);
-    mainToolBar->addWidget(axisXButton);
+    axisButtons.addTo(mainToolBar);
     mainToolBar->addAction(axisYAction);
     mainToolBar->addSeparator();
     mainToolBar->addAction(calibrationAction);
@@ -333,8 +328,7 @@ void OstrelanalyzerMainWindow::updateMenus()
     for (QAction* action : {closeAction, closeAllAction, saveAsAction, fullAction, workingRegionAction, gridsAction,
                             axisYAction})
         action->setEnabled(hasDocument);
-    scaleYButton->setEnabled(hasDocument);
-    axisXButton->setEnabled(hasDocument);
+    axisButtons.setEnabled(hasDocument);
     updateSaveAction();
 
     {
@@ -584,10 +578,9 @@ void OstrelanalyzerMainWindow::reloadSettingsForAll()
 
 void OstrelanalyzerMainWindow::openCalibrationDialog()
 {
-    auto* dialog = new OstrelCalibration(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &OstrelCalibration::updateCalibration, this, &OstrelanalyzerMainWindow::applyCalibration);
-    dialog->exec();
+    OstrelCalibration::run(this, [this](double intercept, double slope, bool applyToAll) {
+        applyCalibration(intercept, slope, applyToAll);
+    });
 }
 
 void OstrelanalyzerMainWindow::applyCalibration(double intercept, double slope, bool applyToAll)

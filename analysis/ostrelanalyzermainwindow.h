@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/toolbarparts.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -154,13 +156,10 @@ private:
     QAction* fullAction = nullptr;
     QAction* workingRegionAction = nullptr;
     QAction* gridsAction = nullptr;
-    QMenu* scaleYMenu = nullptr;
+    ToolBarParts::SpectrumAxisButtons axisButtons;
     QAction* linAction = nullptr;
     QAction* logAction = nullptr;
     QAction* sqrtAction = nullptr;
-    QToolButton* scaleYButton = nullptr;
-    QMenu* axisXMenu = nullptr;
-    QToolButton* axisXButton = nullptr;
     QAction* axisYAction = nullptr;
     QAction* calibrationAction = nullptr;
 

@@ -59,6 +59,14 @@ OstrelCalibration::OstrelCalibration(QWidget* parent)
 
 OstrelCalibration::~OstrelCalibration() = default;
 
+void OstrelCalibration::run(QWidget* parent, const std::function<void(double, double, bool)>& apply)
+{
+    auto* dialog = new OstrelCalibration(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &OstrelCalibration::updateCalibration, parent, apply);
+    dialog->exec();
+}
+
 void OstrelCalibration::initUi()
 {
     auto* grid = new QGridLayout(this);

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 
 class OstrelCalibPlotWidget;
@@ -28,6 +29,11 @@ class OstrelCalibration : public QDialog {
 public:
     explicit OstrelCalibration(QWidget* parent);
     ~OstrelCalibration() override;
+
+    // Shows the dialog over parent, modal, and deletes it when it closes:
+    // every "Apply" and "Apply to All" meanwhile calls apply with the line
+    // (and true for "Apply to All").
+    static void run(QWidget* parent, const std::function<void(double, double, bool)>& apply);
 
     // The table's context menu for its current row ("Add new row", "Remove
     // selected row", "Clear table"). The caller runs and deletes it.

@@ -83,6 +83,33 @@ QMenu* createAxisXMenu(QMainWindow* window, const std::function<void()>& onChann
     return menu;
 }
 
+void SpectrumAxisButtons::addTo(QToolBar* toolBar) const
+{
+    toolBar->addWidget(scaleYButton);
+    toolBar->addWidget(axisXButton);
+}
+
+void SpectrumAxisButtons::setEnabled(bool on) const
+{
+    scaleYButton->setEnabled(on);
+    axisXButton->setEnabled(on);
+}
+
+SpectrumAxisButtons createSpectrumAxisButtons(QMainWindow* window, const std::function<void(int)>& onScaleType,
+                                              const std::function<void()>& onChannel,
+                                              const std::function<void(int)>& onTimeUnit)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("ToolBarParts", text); };
+    SpectrumAxisButtons buttons;
+    buttons.scaleYMenu = createScaleTypeMenu(window, onScaleType);
+    buttons.scaleYButton = createMenuButton(window, tr("Sca&le Y"), tr("Set spectrum Y scale type"), "Scale-Y.png",
+                                            buttons.scaleYMenu);
+    buttons.axisXMenu = createAxisXMenu(window, onChannel, onTimeUnit);
+    buttons.axisXButton = createMenuButton(window, tr("Axis &X"), tr("Show spectrum X axis in selected units"),
+                                           "Scale2.png", buttons.axisXMenu);
+    return buttons;
+}
+
 void addLogoToolBar(QMainWindow* window, const std::function<void()>& onLogo)
 {
     auto* logoAction = new QAction(window);

@@ -14,8 +14,8 @@ class QWidget;
 
 // The pieces both programs build their main tool bars from: commands with
 // their icon under ":/main/icons/", tool buttons that drop down a menu, the
-// Y scale-type and X axis menus of the spectrum plots, and the logo tool bar
-// that opens the About box.
+// Y scale-type and X axis menus of the spectrum plots with their buttons,
+// and the logo tool bar that opens the About box.
 namespace ToolBarParts {
 
 // The icon ":/main/icons/" + fileName.
@@ -45,6 +45,27 @@ QMenu* createScaleTypeMenu(QMainWindow* window, const std::function<void(int)>& 
 // time-unit code, 2 to 6).
 QMenu* createAxisXMenu(QMainWindow* window, const std::function<void()>& onChannel,
                        const std::function<void(int)>& onTimeUnit);
+
+// The two tool buttons of the spectrum plots' axes: "Sca&le Y" (icon
+// "Scale-Y.png") over the Y scale-type menu and "Axis &X" (icon
+// "Scale2.png") over the X axis menu, built as createMenuButton builds them
+// (disabled), with their menus.
+struct SpectrumAxisButtons {
+    QMenu* scaleYMenu = nullptr;
+    QToolButton* scaleYButton = nullptr;
+    QMenu* axisXMenu = nullptr;
+    QToolButton* axisXButton = nullptr;
+
+    // Adds both buttons to the tool bar, "Sca&le Y" first.
+    void addTo(QToolBar* toolBar) const;
+    void setEnabled(bool on) const;
+};
+
+// The axis buttons; their menus call onScaleType, onChannel and onTimeUnit
+// as createScaleTypeMenu and createAxisXMenu say.
+SpectrumAxisButtons createSpectrumAxisButtons(QMainWindow* window, const std::function<void(int)>& onScaleType,
+                                              const std::function<void()>& onChannel,
+                                              const std::function<void(int)>& onTimeUnit);
 
 // Adds the second tool bar of the window (object name "appLogo", icons only,
 // not movable, 128 x 32): a spacer that pushes the logo to the far end, and
