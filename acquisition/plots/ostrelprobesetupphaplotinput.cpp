@@ -118,7 +118,7 @@ void OstrelProbeSetupPHAPlotWidget::mouseMoveEvent(QMouseEvent* event)
     }
     const QMouseEvent moved(event->type(), QPointF(pos), event->windowPos(), event->screenPos(), event->button(),
                             event->buttons(), event->modifiers());
-    if (zoomRectActive)
+    if (zoom.isActive())
         updateZoomRect(&moved);
     else if (roiSelecting)
         extendRoiSelection(&moved);
@@ -127,11 +127,11 @@ void OstrelProbeSetupPHAPlotWidget::mouseMoveEvent(QMouseEvent* event)
 
 void OstrelProbeSetupPHAPlotWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (roundedPos(event) == pressPos && !zoomRectActive)
+    if (roundedPos(event) == pressPos && !zoom.isActive())
         tracerFollows = !tracerFollows;
     // A drag belongs to the left button that started it.
     if (event->button() == Qt::LeftButton) {
-        if (zoomRectActive)
+        if (zoom.isActive())
             finishZoomRect(event);
         else
             finishRoiSelectionIfActive(event);
@@ -163,45 +163,29 @@ void OstrelProbeSetupPHAPlotWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void OstrelProbeSetupPHAPlotWidget::startZoomRect(const QMouseEvent* event)
 {
-    setCursor(Qt::CrossCursor);
-    zoomRectActive = true;
-    const QPoint pos = roundedPos(event);
-    zoomRect = QRect(pos, pos);
-    markNotNew();
+    zoom.start(*this, engine, roundedPos(event));
+    update();
     setTracerFollows(false);
 }
 
 void OstrelProbeSetupPHAPlotWidget::updateZoomRect(const QMouseEvent* event)
 {
-    zoomRect.setBottomRight(roundedPos(event));
-    markNotNew();
+    zoom.moveTo(engine, roundedPos(event));
+    update();
 }
 
 void OstrelProbeSetupPHAPlotWidget::finishZoomRect(const QMouseEvent* event)
 {
-    const QPoint first = zoomRect.topLeft();
-    const QPoint second = zoomRect.bottomRight();
-    zoomRect = QRect();
-    double x1 = engine.WC2DCx(first.x(), 0);
-    double y1 = engine.WC2DCy(first.y(), 0);
-    double x2 = engine.WC2DCx(second.x(), 0);
-    double y2 = engine.WC2DCy(second.y(), 0);
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y1 > y2)
-        std::swap(y1, y2);
-    zoomRectActive = false;
-    if (x2 - x1 >= kSmallestZoom && y2 - y1 >= kSmallestZoom)
-        applyZoom(x1, x2, y1, y2);
-    unsetCursor();
+    const ZoomRectangle::DataArea area = zoom.finish(*this, engine);
+    if (area.x1 - area.x0 >= kSmallestZoom && area.y1 - area.y0 >= kSmallestZoom)
+        applyZoom(area.x0, area.x1, area.y0, area.y1);
     setTracerFollows(true);
     updateTracer(event);
 }
 
 void OstrelProbeSetupPHAPlotWidget::cancelZoomRect()
 {
-    zoomRectActive = false;
-    unsetCursor();
+    zoom.cancel(*this);
 }
 
 void OstrelProbeSetupPHAPlotWidget::applyZoom(double x0, double x1, double y0, double y1)
@@ -271,7 +255,7 @@ void OstrelProbeSetupPHAPlotWidget::cancelDrags()
 {
     if (roiSelecting)
         cancelRoiSelection();
-    if (zoomRectActive)
+    if (zoom.isActive())
         cancelZoomRect();
     update();
 }

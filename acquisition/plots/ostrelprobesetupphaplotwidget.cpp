@@ -216,6 +216,5 @@ void OstrelProbeSetupPHAPlotWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     engine.myDraw(&painter, width(), height(), true, 0);
-    if (zoomRectActive)
-        paintZoomRectangle(painter, zoomRect);
+    zoom.paint(painter);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/zoomrectangle.h"
 #include "trazor/ctrazor.h"
 
 #include <QPoint>
-#include <QRect>
 #include <QVector>
 #include <QWidget>
 
@@ -74,7 +74,7 @@ public:
     bool isAutoY() const { return autoY; }
     bool isTracerFollowing() const { return tracerFollows; }
     bool isRoiSelecting() const { return roiSelecting; }
-    bool isZoomRectActive() const { return zoomRectActive; }
+    bool isZoomRectActive() const { return zoom.isActive(); }
 
     bool showRoiLines = false;
     int roiStart = 0;
@@ -142,10 +142,9 @@ private:
     double dragStartX = 0.0;
     double dragLastX = 0.0;
     int scaleType = 0;
-    QRect zoomRect;
+    ZoomRectangle zoom;
     QPoint pressPos;
     double trackedX = -1.0;
-    bool zoomRectActive = false;
     bool tracerFollows = true;
     bool fullView = true;
     bool autoY = true;

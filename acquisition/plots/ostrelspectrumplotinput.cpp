@@ -164,7 +164,7 @@ void OstrelSpectrumPlotWidget::mouseMoveEvent(QMouseEvent* event)
         pos = QPoint(std::max(xl, std::min(xr, pos.x())), std::max(yt, std::min(yb, pos.y())));
     }
     const MouseInput input = inputOf(event, pos);
-    if (zoomRectActive)
+    if (zoom.isActive())
         dragZoomRect(pos);
     else if (roiSelecting)
         dragRoi(input);
@@ -176,10 +176,10 @@ void OstrelSpectrumPlotWidget::mouseReleaseEvent(QMouseEvent* event)
     bringCurveUpToDate();
     const QPoint pos = event->localPos().toPoint();
     // A click (press and release at one pixel) toggles the cursor following.
-    if (pos == pressPoint && !zoomRectActive)
+    if (pos == pressPoint && !zoom.isActive())
         cursorFollowsMouse = !cursorFollowsMouse;
     const MouseInput input = inputOf(event, pos);
-    if (zoomRectActive)
+    if (zoom.isActive())
         finishZoomRect(input);
     else if (roiSelecting)
         finishRoiSelection(input);
@@ -222,10 +222,7 @@ void OstrelSpectrumPlotWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void OstrelSpectrumPlotWidget::startZoomRect(const QPoint& pos)
 {
-    setCursor(Qt::CrossCursor);
-    zoomRectActive = true;
-    zoomRect = QRect(pos, pos);
-    trazorEngine->setIsNotNew();
+    zoom.start(*this, *trazorEngine, pos);
     requestRepaint();
     cursorFollowsMouse = false;
     updateCursor(nullptr);
@@ -233,33 +230,19 @@ void OstrelSpectrumPlotWidget::startZoomRect(const QPoint& pos)
 
 void OstrelSpectrumPlotWidget::dragZoomRect(const QPoint& pos)
 {
-    zoomRect.setBottomRight(pos);
-    trazorEngine->setIsNotNew();
+    zoom.moveTo(*trazorEngine, pos);
     requestRepaint();
 }
 
 void OstrelSpectrumPlotWidget::finishZoomRect(const MouseInput& input)
 {
-    const CTrazor& engine = *trazorEngine;
-    const QPoint first = zoomRect.topLeft();
-    const QPoint second = zoomRect.bottomRight();
-    zoomRect = QRect();
-    const double xa = engine.WC2DCx(first.x());
-    const double ya = engine.WC2DCy(first.y());
-    const double xb = engine.WC2DCx(second.x());
-    const double yb = engine.WC2DCy(second.y());
-    zoomRectActive = false;
-    const double x0 = std::min(xa, xb);
-    const double x1 = std::max(xa, xb);
-    const double y0 = std::min(ya, yb);
-    const double y1 = std::max(ya, yb);
-    if (x1 - x0 >= smallestZoomRect && y1 - y0 >= smallestZoomRect) {
-        setScaleRect(x0, x1, y0, y1);
+    const ZoomRectangle::DataArea area = zoom.finish(*this, *trazorEngine);
+    if (area.x1 - area.x0 >= smallestZoomRect && area.y1 - area.y0 >= smallestZoomRect) {
+        setScaleRect(area.x0, area.x1, area.y0, area.y1);
     } else if (zoomMode == 1) {
         autoScaleY = true;
         resetZoom();
     }
-    unsetCursor();
     cursorFollowsMouse = true;
     updateCursor(nullptr);
     updateCursor(&input);
@@ -342,7 +325,7 @@ void OstrelSpectrumPlotWidget::cancelDrag()
 {
     if (roiSelecting)
         cancelRoiDrag();
-    if (zoomRectActive)
+    if (zoom.isActive())
         cancelZoomRect();
     requestRepaint();
 }
@@ -530,8 +513,7 @@ void OstrelSpectrumPlotWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     trazorEngine->myDraw(&painter, width(), height(), true);
-    if (zoomRectActive)
-        paintZoomRectangle(painter, zoomRect);
+    zoom.paint(painter);
     painting = false;
 }
 

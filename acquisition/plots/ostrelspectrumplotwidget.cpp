@@ -186,8 +186,7 @@ CTrazor* OstrelSpectrumPlotWidget::trazor()
 
 void OstrelSpectrumPlotWidget::cancelZoomRect()
 {
-    zoomRectActive = false;
-    unsetCursor();
+    zoom.cancel(*this);
 }
 
 int OstrelSpectrumPlotWidget::addLabel(double x, double y, const QString& text)

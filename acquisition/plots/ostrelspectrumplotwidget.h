@@ -3,6 +3,7 @@
 #include "acquisition/plots/pendingpoints.h"
 #include "acquisition/plots/spectrumdatawindow.h"
 #include "common/plotunits.h"
+#include "common/zoomrectangle.h"
 
 #include <QColor>
 #include <QDomDocument>
@@ -169,8 +170,8 @@ public:
     bool isFixedYMax() const { return fixedYMax; }
     double cursorPosition() const { return cursorX; }
     bool isCursorFollowingMouse() const { return cursorFollowsMouse; }
-    bool isZoomRectActive() const { return zoomRectActive; }
-    QRect zoomRectangle() const { return zoomRect; }
+    bool isZoomRectActive() const { return zoom.isActive(); }
+    QRect zoomRectangle() const { return zoom.corners(); }
     bool isRoiSelecting() const { return roiSelecting; }
     int getRoiSelectionMode() const { return roiSelectionMode; }
     int getZoomMode() const { return zoomMode; }
@@ -301,8 +302,7 @@ private:
     std::unique_ptr<CTrazor> trazorEngine;
     double cursorX = -1.0;
     double previousCursorX = -1.0;
-    bool zoomRectActive = false;
-    QRect zoomRect; // first corner top-left, second corner bottom-right
+    ZoomRectangle zoom;
     bool shortView = false;
     bool regionView = false;
     bool followData = true;

@@ -483,8 +483,7 @@ void OstrelanalyzerSpectrumPlotWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     trazorPlot->myDraw(&painter, width(), height(), true);
-    if (zoomRectActive)
-        paintZoomRectangle(painter, zoomRect);
+    zoom.paint(painter);
 }
 
 void OstrelanalyzerSpectrumPlotWidget::resizeEvent(QResizeEvent*)
@@ -554,9 +553,8 @@ void OstrelanalyzerSpectrumPlotWidget::mouseMoveEvent(QMouseEvent* event)
 
 void OstrelanalyzerSpectrumPlotWidget::moveTo(const QMouseEvent* event, const QPoint& pos)
 {
-    if (zoomRectActive) {
-        zoomRect.setBottomRight(pos);
-        trazorPlot->setIsNotNew();
+    if (zoom.isActive()) {
+        zoom.moveTo(*trazorPlot, pos);
         update();
         updateCursor(event);
         return;
@@ -568,7 +566,7 @@ void OstrelanalyzerSpectrumPlotWidget::moveTo(const QMouseEvent* event, const QP
 
 void OstrelanalyzerSpectrumPlotWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (zoomRectActive) {
+    if (zoom.isActive()) {
         finishZoomRect(event);
         updateCursor(event);
         return;
@@ -671,10 +669,7 @@ double OstrelanalyzerSpectrumPlotWidget::cursorStepWidth() const
 
 void OstrelanalyzerSpectrumPlotWidget::startZoomRect(const QPoint& pos)
 {
-    setCursor(Qt::CrossCursor);
-    zoomRectActive = true;
-    zoomRect = QRect(pos, pos);
-    trazorPlot->setIsNotNew();
+    zoom.start(*this, *trazorPlot, pos);
     update();
     cursorFollowsMouse = false;
     updateCursor(nullptr);
@@ -682,20 +677,12 @@ void OstrelanalyzerSpectrumPlotWidget::startZoomRect(const QPoint& pos)
 
 void OstrelanalyzerSpectrumPlotWidget::finishZoomRect(const QMouseEvent* event)
 {
-    CTrazor& plot = *trazorPlot;
-    const QPoint first = zoomRect.topLeft();
-    const QPoint second = zoomRect.bottomRight();
-    const double x0 = plot.WC2DCx(first.x());
-    const double x1 = plot.WC2DCx(second.x());
-    const double y0 = plot.WC2DCy(first.y());
-    const double y1 = plot.WC2DCy(second.y());
-    zoomRect = QRect();
-    zoomRectActive = false;
+    const ZoomRectangle::DataArea area = zoom.finish(*this, *trazorPlot);
     const PlotUnits now = units();
     const double smallestWidth = now.xOfChannel(smallestZoomRect);
     const double smallestHeight = now.yOfCount(smallestZoomRect);
-    if (std::fabs(x1 - x0) >= smallestWidth && std::fabs(y1 - y0) >= smallestHeight) {
-        plot.setScale(std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1));
+    if (area.x1 - area.x0 >= smallestWidth && area.y1 - area.y0 >= smallestHeight) {
+        trazorPlot->setScale(area.x0, area.x1, area.y0, area.y1);
         fullView = false;
         workingRegionView = false;
         update();
@@ -704,7 +691,6 @@ void OstrelanalyzerSpectrumPlotWidget::finishZoomRect(const QMouseEvent* event)
         yAutoscale = true;
         showFullView();
     }
-    unsetCursor();
     cursorFollowsMouse = true;
     updateCursor(nullptr);
     updateCursor(event);
@@ -815,11 +801,9 @@ void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         if (roiDrawing)
             cancelRoi();
-        if (zoomRectActive) {
-            zoomRectActive = false;
-            zoomRect = QRect();
+        if (zoom.isActive()) {
+            zoom.cancel(*this);
             cursorFollowsMouse = true;
-            unsetCursor();
         }
         update();
         updateCursor(nullptr);

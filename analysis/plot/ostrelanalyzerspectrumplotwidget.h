@@ -3,13 +3,13 @@
 #include "analysis/plot/plotlook.h"
 #include "analysis/plot/plotnavigation.h"
 #include "common/plotunits.h"
+#include "common/zoomrectangle.h"
 #include "analysis/plot/roieditor.h"
 #include "analysis/plot/roirecord.h"
 #include "analysis/plot/spectrumyrange.h"
 
 #include <QColor>
 #include <QDateTime>
-#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -294,8 +294,7 @@ private:
     std::unique_ptr<CTrazor> trazorPlot;
     double cursorX = -1.0;
     double previousCursorX = -1.0;
-    bool zoomRectActive = false;
-    QRect zoomRect; // widget pixels, press corner first
+    ZoomRectangle zoom;
     bool workingRegionView = false;
     bool fullView = true;
     bool roiDrawing = false;
