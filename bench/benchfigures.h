@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <vector>
 
-// Helpers of the benchmark programs for their figures.
+// Helpers of the benchmark programs for their figures. The machine may be
+// shared: a figure is a median, which a few disturbed runs do not move.
 namespace BenchFigures {
 
 inline double seconds(const QElapsedTimer& timer)
@@ -15,10 +19,62 @@ inline double seconds(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
 }
 
+inline double milliseconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) * 1e-6;
+}
+
 inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The median time of one call of run in microseconds, after one warm-up
+// call, over at least five calls and half a second.
+template <typename Run>
+double microsecondsPerRun(Run run)
+{
+    using Clock = std::chrono::steady_clock;
+    run();
+    std::vector<double> times;
+    const Clock::time_point start = Clock::now();
+    while (times.size() < 5 || Clock::now() - start < std::chrono::milliseconds(500)) {
+        const Clock::time_point before = Clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+    }
+    return median(std::move(times));
+}
+
+// The same in milliseconds.
+template <typename Run>
+double millisecondsPerRun(Run run)
+{
+    return microsecondsPerRun(run) / 1000.0;
+}
+
+// The median milliseconds of rounds calls of round, each call timed alone:
+// for rounds that move the measured state on, so that their number is fixed.
+template <typename Round>
+double medianMillisecondsOf(int rounds, Round round)
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        round();
+        times.push_back(milliseconds(timer));
+    }
+    return median(std::move(times));
+}
+
+// Before the application is made: the offscreen platform, unless the
+// environment names one.
+inline void useOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // The peak resident memory of this process so far (VmHWM), in kB; -1 when

@@ -72,7 +72,7 @@ function(ostrel_add_test)
 endfunction()
 
 # A benchmark program under bench/: prints its figures, is not a test. Its
-# own helpers are included from the project root ("bench/benchtiming.h").
+# own helpers are included from the project root ("bench/benchfigures.h").
 function(ostrel_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   ostrel_check_arguments(ostrel_add_bench B)

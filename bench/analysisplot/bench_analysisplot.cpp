@@ -8,6 +8,7 @@
 // a point (one step of the limits dialog): redrawn over that ROI's stretch,
 // beside rebuilding all three curves of every point.
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
+#include "bench/benchfigures.h"
 #include "common/plotunits.h"
 #include "analysis/plot/roicurves.h"
 #include "analysis/plot/spectrumcurve.h"
@@ -194,8 +195,7 @@ Figures measure(int n)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchFigures::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("DRAVIK");
     QApplication::setApplicationName("OstrelAnalyzerPlotBench");

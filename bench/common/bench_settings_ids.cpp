@@ -1,6 +1,7 @@
 // Lists the configuration names of a folder of 500 device settings files for
 // one probe, as the probe widget's configurations menu does, and prints the
 // time it takes.
+#include "bench/benchfigures.h"
 #include "common/probedevice.h"
 #include "common/xmlfile.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         const QStringList ids = settingsIdsForSerial(paths, "SP-000042");
-        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+        milliseconds.push_back(BenchFigures::milliseconds(timer));
         matches = static_cast<int>(std::count_if(ids.begin(), ids.end(), [](const QString& id) { return id != " "; }));
     }
     std::sort(milliseconds.begin(), milliseconds.end());

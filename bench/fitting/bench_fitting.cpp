@@ -4,7 +4,7 @@
 
 #include "analysis/fitting/bayesiangaussianfitter.h"
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "bench/benchtiming.h"
+#include "bench/benchfigures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using BenchFigures::microsecondsPerRun;
 
 struct Window {
     FitVector x;

@@ -6,6 +6,7 @@
 // to the view and laying out and painting the view scrolled to its end.
 #include "analysis/reportlog.h"
 #include "analysis/reportsections.h"
+#include "bench/benchfigures.h"
 #include "trazor/ctrazor.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using BenchFigures::median;
 
 constexpr int roiCount = 50;
 constexpr int earlierEntries = 300;
@@ -90,12 +93,6 @@ struct View {
     void paint() { edit.viewport()->repaint(); }
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One entry's milliseconds: building its section, adding it to the view with
 // the layout down to the view's end, and painting the view.
 struct EntryTime {
@@ -112,13 +109,13 @@ EntryTime timeEntry(const Document& document, int code, View& view, Add add)
     QElapsedTimer timer;
     timer.start();
     const QString section = document.section(code);
-    time.section = timer.nsecsElapsed() / 1e6;
+    time.section = BenchFigures::milliseconds(timer);
     timer.restart();
     add(section);
-    time.add = timer.nsecsElapsed() / 1e6;
+    time.add = BenchFigures::milliseconds(timer);
     timer.restart();
     view.paint();
-    time.paint = timer.nsecsElapsed() / 1e6;
+    time.paint = BenchFigures::milliseconds(timer);
     return time;
 }
 
@@ -144,8 +141,7 @@ const char* const header = "%-34s %9s %11s %9s %10s\n";
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchFigures::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("DRAVIK");
     QApplication::setApplicationName("OstrelReportBench");

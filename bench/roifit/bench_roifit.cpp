@@ -13,7 +13,7 @@
 #include "analysis/fitting/levenbergmarquardtfitter.h"
 #include "analysis/plot/roifit.h"
 #include "analysis/plot/roistatistics.h"
-#include "bench/benchtiming.h"
+#include "bench/benchfigures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using BenchFigures::microsecondsPerRun;
 
 struct Spectrum {
     std::vector<uint32_t> channels;

@@ -175,8 +175,7 @@ std::pair<long, long> measuredPeak(const char* way, const QString& source, const
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchFigures::useOffscreenUnlessSet();
     // The settings store and the saving folders of a home of its own.
     const bool child = argc == 4 && QByteArray(argv[1]) == "--memory";
     std::unique_ptr<QTemporaryDir> home;

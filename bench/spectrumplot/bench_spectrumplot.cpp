@@ -5,6 +5,7 @@
 // per step. Then measures the memory of the pending points after 1,728,000
 // steps without counts and no save, against a map of one node per step.
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
+#include "bench/benchfigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -96,27 +97,11 @@ struct Unit {
     }
 };
 
-// The median of the milliseconds that each of the rounds took: the machine
-// may be shared, and the median is not moved by a few disturbed rounds.
-template <typename F>
-double medianMilliseconds(int rounds, F&& round)
-{
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int r = 0; r < rounds; ++r) {
-        timer.start();
-        round();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Milliseconds of repainting all six plots when only the mouse moved: the
 // cached plot is reused and only the overlays are drawn.
 double overlayRepaintMilliseconds(Unit& unit, int rounds)
 {
-    return medianMilliseconds(rounds, [&unit] {
+    return BenchFigures::medianMillisecondsOf(rounds, [&unit] {
         for (OstrelSpectrumPlotWidget* plot : unit.plots)
             plot->markNotNew();
         unit.paintPending();
@@ -126,7 +111,7 @@ double overlayRepaintMilliseconds(Unit& unit, int rounds)
 // Milliseconds of one tick (the median over the ticks).
 double tickMilliseconds(Unit& unit, bool rebuildEachStep, bool paint, int tickCount)
 {
-    return medianMilliseconds(tickCount, [&] {
+    return BenchFigures::medianMillisecondsOf(tickCount, [&] {
         unit.feed(pointsPerTick, rebuildEachStep);
         if (paint)
             unit.paintPending();
@@ -144,8 +129,7 @@ size_t heapInUse()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchFigures::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("DRAVIK");
     QApplication::setApplicationName("OstrelSpectrumPlotBench");

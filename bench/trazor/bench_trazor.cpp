@@ -4,6 +4,7 @@
 // same points, handing it new data (setCurveData) against a plain copy of the two
 // arrays, and a full render with new data against that copy plus the plain
 // polyline.
+#include "bench/benchfigures.h"
 #include "trazor/ctrazor.h"
 
 #include <QApplication>
@@ -21,27 +22,12 @@
 
 namespace {
 
+using BenchFigures::median;
+using BenchFigures::millisecondsPerRun;
+
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kSpectrumCurve = 4;
-
-// Milliseconds of one run: the median over enough runs to take about half a
-// second (the machine may be shared; a few disturbed runs do not move it).
-double millisecondsPerRun(const std::function<void()>& run)
-{
-    run(); // warm up caches and allocations
-    std::vector<double> times;
-    QElapsedTimer total;
-    total.start();
-    QElapsedTimer timer;
-    while (times.size() < 5 || (total.nsecsElapsed() < 500'000'000LL && times.size() < 100000)) {
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A noisy spectrum with a peak: counts that jump from point to point, the
 // hard case for a line drawing.
@@ -94,12 +80,6 @@ struct DataHandOver {
     double movedIn = 0.0;
 };
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 DataHandOver handOverMilliseconds(CTrazor& plot, std::vector<double>& x, std::vector<double>& y)
 {
     // The three ways take turns, so that a change of the machine's load
@@ -117,12 +97,12 @@ DataHandOver handOverMilliseconds(CTrazor& plot, std::vector<double>& x, std::ve
         timer.start();
         std::copy(x.begin(), x.end(), copyX.begin());
         std::copy(y.begin(), y.end(), copyY.begin());
-        plain.push_back(timer.nsecsElapsed() / 1e6);
+        plain.push_back(BenchFigures::milliseconds(timer));
 
         y[0] += 1.0;
         timer.start();
         plot.setCurveData(x.data(), y.data(), static_cast<int>(x.size()), kSpectrumCurve);
-        copied.push_back(timer.nsecsElapsed() / 1e6);
+        copied.push_back(BenchFigures::milliseconds(timer));
 
         // A caller that builds its arrays anyway hands them over; the
         // building (here a copy) is not timed.
@@ -130,7 +110,7 @@ DataHandOver handOverMilliseconds(CTrazor& plot, std::vector<double>& x, std::ve
         std::vector<double> ownY(y);
         timer.start();
         plot.setCurveData(std::move(ownX), std::move(ownY), kSpectrumCurve);
-        movedIn.push_back(timer.nsecsElapsed() / 1e6);
+        movedIn.push_back(BenchFigures::milliseconds(timer));
     }
     return DataHandOver{median(plain), median(copied), median(movedIn)};
 }
@@ -162,8 +142,7 @@ double plainPolyline(const std::vector<double>& x, const std::vector<double>& y,
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchFigures::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::white);
