@@ -20,8 +20,8 @@ OstrelanalyzerWidget::OstrelanalyzerWidget(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setDocumentSaved(true);
 
-    layout = new QVBoxLayout(this);
-    splitter = new QSplitter(Qt::Vertical);
+    auto* layout = new QVBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Vertical);
     splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     splitter->setOpaqueResize(false);
     splitter->addWidget(plot);
