@@ -16,7 +16,6 @@
 
 namespace {
 
-
 QString isoDate(const QDateTime& date)
 {
     return date.toLocalTime().toString(Qt::ISODate);
@@ -102,8 +101,7 @@ void readDevice(XmlFileReader& reader, DocumentFileLoad& load)
     QDomDocument scratch;
     const QDomElement device = reader.readElementAsDom(scratch);
     ProbeDevice record;
-    QStringList missing;
-    record.readDeviceBlock(device, false, &missing);
+    record.readDeviceBlock(device, false, nullptr);
     load.content.deviceInfo = record.info;
     load.hasDevice = true;
 }

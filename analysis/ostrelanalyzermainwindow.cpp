@@ -180,7 +180,7 @@ void OstrelanalyzerMainWindow::createActions()
 
 void OstrelanalyzerMainWindow::createToolBars()
 {
-    mainToolBar = ToolBarParts::addMainToolBar(this);
+    QToolBar* mainToolBar = ToolBarParts::addMainToolBar(this);
     mainToolBar->addSeparator();
     mainToolBar->addActions({openAction, saveAction, saveAsAction, closeAction, closeAllAction});
     mainToolBar->addSeparator();

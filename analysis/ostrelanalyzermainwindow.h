@@ -14,7 +14,6 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QToolBar;
 class QToolButton;
 
 // The main window of the analysis program: every open document (an
@@ -144,7 +143,6 @@ private:
     QMdiArea* mdiArea = nullptr;
     QPointer<OstrelanalyzerWidget> lastActiveDocument;
 
-    QToolBar* mainToolBar = nullptr;
     QAction* openAction = nullptr;
     QAction* saveAction = nullptr;
     QAction* saveAsAction = nullptr;

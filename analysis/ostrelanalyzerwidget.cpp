@@ -5,9 +5,9 @@
 #include "analysis/reportsections.h"
 #include "common/messagebox.h"
 #include "common/overridecursor.h"
+#include "common/plotimageexport.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QSplitter>
 #include <QTextEdit>
@@ -20,8 +20,8 @@ OstrelanalyzerWidget::OstrelanalyzerWidget(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setDocumentSaved(true);
 
-    layout = new QVBoxLayout(this);
-    splitter = new QSplitter(Qt::Vertical);
+    auto* layout = new QVBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Vertical);
     splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     splitter->setOpaqueResize(false);
     splitter->addWidget(plot);
@@ -113,9 +113,7 @@ bool OstrelanalyzerWidget::saveToFile(const QString& path)
 {
     const SaveTarget target = saveTarget(path);
     const auto failed = [&](const QString& reason) {
-        Messages::critical(this,
-                           tr("The document could not be saved to the file") + QLatin1Char('\n')
-                               + QDir::toNativeSeparators(target.path),
+        Messages::critical(this, savingFailureText(tr("The document could not be saved to the file"), target.path),
                            reason);
         return false;
     };

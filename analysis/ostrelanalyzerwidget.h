@@ -13,9 +13,7 @@
 class OstrelanalyzerSpectrumPlotWidget;
 struct DocumentFileContent;
 class QCloseEvent;
-class QSplitter;
 class QTextEdit;
-class QVBoxLayout;
 
 // One analysis document: one probe's spectrum in its plot, above the
 // read-only view of its report, with the document's file name, its saved
@@ -121,8 +119,6 @@ private:
     void updateWindowTitle();
 
     bool saved = true;
-    QVBoxLayout* layout = nullptr;
-    QSplitter* splitter = nullptr;
     QString fileName;
     // The start date written when the plot has no acquisition start: the
     // one of the file the document was loaded from, else the time of its

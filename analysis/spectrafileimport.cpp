@@ -157,8 +157,7 @@ private:
                 QDomDocument scratch;
                 const QDomElement device = reader_.readElementAsDom(scratch);
                 ProbeDevice record;
-                QStringList missing;
-                record.readDeviceBlock(device, false, &missing);
+                record.readDeviceBlock(device, false, nullptr);
                 probe.deviceInfo = record.info;
                 probe.hasDevice = true;
             } else if (name == FileTags::calibration) {

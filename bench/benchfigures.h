@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -87,6 +91,18 @@ inline long peakKilobytes()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Runs this program again with arguments, in a process of its own so that
+// no earlier peak of this one counts, and reads the first two numbers it
+// prints: its peak memory (peakKilobytes) before and after the work measured.
+inline std::pair<long, long> childPeakKilobytes(const QStringList& arguments)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    return {fields.value(0).toLong(), fields.value(1).toLong()};
 }
 
 } // namespace BenchFigures

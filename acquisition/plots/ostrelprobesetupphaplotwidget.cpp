@@ -2,6 +2,7 @@
 
 #include "acquisition/plots/ostrelsettings.h"
 #include "acquisition/plots/plotexports.h"
+#include "common/plotimageexport.h"
 #include "common/plotyrange.h"
 #include "common/reportstyle.h"
 #include "common/zoomrectangle.h"

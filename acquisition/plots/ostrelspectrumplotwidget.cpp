@@ -1,6 +1,7 @@
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 
 #include "acquisition/plots/plotexports.h"
+#include "common/plotimageexport.h"
 #include "acquisition/plots/spectrafilepart.h"
 #include "common/widgets/qballoontip.h"
 #include "trazor/ctrazor.h"

@@ -2,6 +2,7 @@
 
 #include "acquisition/plots/ostrelsettings.h"
 #include "common/messagebox.h"
+#include "common/plotimageexport.h"
 #include "common/savingdirs.h"
 #include "common/xmlfile.h"
 #include "trazor/ctrazor.h"

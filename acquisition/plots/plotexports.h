@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/plotimageexport.h"
-
 #include <QCoreApplication>
 #include <QString>
 

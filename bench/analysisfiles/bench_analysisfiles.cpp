@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -135,11 +134,7 @@ int memoryRun(const QString& way, const QString& path)
 
 std::pair<long, long> measuredPeak(const char* way, const QString& path)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--memory", way, path});
-    child.waitForFinished(-1);
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    return {fields.value(0).toLong(), fields.value(1).toLong()};
+    return BenchFigures::childPeakKilobytes({"--memory", way, path});
 }
 
 bool sameRecords(const SpectraFileImport& a, const SpectraFileImport& b)

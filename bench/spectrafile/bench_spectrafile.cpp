@@ -14,6 +14,7 @@
 #include "acquisition/ostrelmainwindow.h"
 #include "acquisition/ostrelprobewidget.h"
 #include "acquisition/ostrelwidget.h"
+#include "acquisition/plots/ostrelsettings.h"
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 #include "bench/benchfigures.h"
 #include "common/applicationsetup.h"
@@ -25,8 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -89,9 +88,8 @@ struct Program {
     }
     void continueWith(const QString& path)
     {
-        QSettings settings;
-        settings.setValue("data/spectrum/currentFilename", path);
-        settings.setValue("data/spectrum/currentVARNOK", QLatin1String(unitString));
+        OstrelSettings::currentSpectraFile.write(path);
+        OstrelSettings::currentSpectraUnits.write(QLatin1String(unitString));
     }
     // The steps a file of the program holds per probe: the next step to feed.
     void stepsFrom(int stepsPerProbe) { nextStep = stepsPerProbe; }
@@ -120,7 +118,7 @@ void makeFile(const QString& path, int stepsPerProbe)
         program.feed(std::min(10000, stepsPerProbe - program.nextStep));
         program.window.saveSpectrumFile(QString());
     }
-    QFile::rename(QSettings().value("data/spectrum/currentFilename").toString(), path);
+    QFile::rename(OstrelSettings::currentSpectraFile.read(), path);
 }
 
 // The first save of a program started on a copy of source that only the
@@ -164,11 +162,7 @@ std::pair<long, long> measuredPeak(const char* way, const QString& source, const
 {
     QFile::remove(copy);
     QFile::copy(source, copy);
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--memory", way, copy});
-    child.waitForFinished(-1);
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    return {fields.value(0).toLong(), fields.value(1).toLong()};
+    return BenchFigures::childPeakKilobytes({"--memory", way, copy});
 }
 
 } // namespace
@@ -186,7 +180,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     ApplicationSetup::initApplication("Ostrel bench");
-    QSettings().setValue("default_saving_dirs/Spectra", QDir::homePath());
+    OstrelSettings::spectraSavingFolder.write(QDir::homePath());
     if (child)
         return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 

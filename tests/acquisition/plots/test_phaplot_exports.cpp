@@ -1,4 +1,5 @@
 #include "acquisition/plots/plotexports.h"
+#include "common/plotimageexport.h"
 #include "common/widgets/saveplotfiledialog.h"
 #include "tests/acquisition/plots/phaplotfixture.h"
 #include "tests/support/modaldialog.h"

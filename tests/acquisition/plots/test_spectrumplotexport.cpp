@@ -1,6 +1,6 @@
 // The image export of the live spectrum plot, run through its dialog.
 #include "acquisition/plots/ostrelprobesetupphaplotwidget.h"
-#include "acquisition/plots/plotexports.h"
+#include "common/plotimageexport.h"
 #include "common/widgets/saveplotfiledialog.h"
 #include "tests/acquisition/plots/spectrumplotfixture.h"
 #include "tests/support/modaldialog.h"
