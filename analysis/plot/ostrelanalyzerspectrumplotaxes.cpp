@@ -131,7 +131,6 @@ void OstrelanalyzerSpectrumPlotWidget::applyYScaleType(int type)
 {
     AnalyzerSettings::plotScaleType.write(type);
     trazorPlot->setYScaleType(type);
-    scaleType = type;
     if (yAutoscale)
         autoscaleY();
     update();
@@ -157,7 +156,7 @@ int OstrelanalyzerSpectrumPlotWidget::yScale() const
 
 int OstrelanalyzerSpectrumPlotWidget::yScaleType() const
 {
-    return scaleType;
+    return trazorPlot->yScaleType();
 }
 
 // ------------------------------------------------------------------- views
@@ -229,7 +228,7 @@ YRange OstrelanalyzerSpectrumPlotWidget::countRangeForChannels(int a, int b) con
     YRange found;
     if (trazorPlot->getYminmaxInRange(&lowest, &highest, now.xOfChannel(a), now.xOfChannel(b), PlotCurve::spectrum))
         found = SpectrumYRange::countsOf(lowest, highest, now);
-    return SpectrumYRange::inCounts(found.bottom, found.top, scaleType);
+    return SpectrumYRange::inCounts(found.bottom, found.top, trazorPlot->yScaleType());
 }
 
 YRange OstrelanalyzerSpectrumPlotWidget::yRangeForXRange(int a, int b) const

@@ -59,8 +59,7 @@ bool shiftAlone(Qt::KeyboardModifiers modifiers)
 void OstrelanalyzerSpectrumPlotWidget::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = pixelOf(*event);
-    pressX = pos.x();
-    pressY = pos.y();
+    pressPos = pos;
     CTrazor& plot = *trazorPlot;
     const Qt::KeyboardModifiers keys = event->modifiers();
     const bool right = event->button() == Qt::RightButton;
@@ -133,7 +132,7 @@ void OstrelanalyzerSpectrumPlotWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     // A click: released where it was pressed.
-    if (pixelOf(*event) == QPoint(pressX, pressY))
+    if (pixelOf(*event) == pressPos)
         cursorFollowsMouse = !cursorFollowsMouse;
     if (roiDrawing)
         finishRoi(event);
@@ -150,7 +149,6 @@ void OstrelanalyzerSpectrumPlotWidget::mouseDoubleClickEvent(QMouseEvent* event)
         if (zoomMode == 1) {
             startZoomRect(pos);
         } else {
-            fullView = true;
             yAutoscale = true;
             showFullView();
         }
@@ -346,7 +344,8 @@ void OstrelanalyzerSpectrumPlotWidget::panX(double fromX, double toX)
 
 void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
 {
-    // Keypad keys carry a modifier of their own, which no test here means.
+    // Keypad keys carry a modifier of their own; Ctrl with a keypad key is
+    // Ctrl alone.
     const bool ctrl = ctrlAlone(event->modifiers() & ~Qt::KeypadModifier);
     if (const std::optional<int> steps = CursorKeys::steps(event->key(), ctrl)) {
         cursorX = CursorKeys::moved(cursorX, *steps, cursorStepWidth());
@@ -378,6 +377,7 @@ void OstrelanalyzerSpectrumPlotWidget::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+// Key releases are taken here and go on to no parent.
 void OstrelanalyzerSpectrumPlotWidget::keyReleaseEvent(QKeyEvent*) {}
 
 // --------------------------------------------------------------- positions

@@ -19,6 +19,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <map>
+
 namespace {
 
 // The vertical lines of the working region on the engine.
@@ -29,18 +31,15 @@ constexpr int endLine = 1;
 
 OstrelanalyzerSpectrumPlotWidget::OstrelanalyzerSpectrumPlotWidget(QWidget* parent)
     : QWidget(parent), channels(100, 0u), counts(100, 0u), trazorPlot(std::make_unique<CTrazor>()),
-      timeUnit(AnalyzerSettings::plotXScaleUnits.read()),
       roiEditor(*this, *trazorPlot, rois, channels, counts, [this] { return units(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     balloon = new QBalloonTip(this, QBalloonTip::AnalysisSettings);
     installEventFilter(balloon);
+    // The set-up draws the spectrum curve (applyYScale refreshes the curves).
     initAxesFromSettings();
-    updateSpectrumCurve();
-    if (fullView)
-        showFullView();
-    cursorFollowsMouse = true;
+    showFullView();
     updateCursor(nullptr);
 }
 
@@ -72,7 +71,7 @@ void OstrelanalyzerSpectrumPlotWidget::initAxesFromSettings()
 void OstrelanalyzerSpectrumPlotWidget::loadSettings()
 {
     CTrazor& plot = *trazorPlot;
-    scaleType = SpectrumPlotLook::applyFrame(plot);
+    SpectrumPlotLook::applyFrame(plot);
     const QColor background = AnalyzerSettings::plotBackColor.read();
     plot.setBackground(background, background);
     setXScaleUnits(AnalyzerSettings::plotXScale.read(), AnalyzerSettings::plotXScaleUnits.read());
@@ -89,7 +88,9 @@ void OstrelanalyzerSpectrumPlotWidget::loadSettings()
 void OstrelanalyzerSpectrumPlotWidget::setCursorType(int type)
 {
     cursorFollowsMouse = true;
-    cursorType = SpectrumPlotLook::applyCursor(*trazorPlot, type, tracerOn, PlotCurve::spectrum, PlotCurve::drawnRoi);
+    // The cursor is the plot's only tracer.
+    std::map<int, bool> tracers;
+    SpectrumPlotLook::applyCursor(*trazorPlot, type, tracers, PlotCurve::spectrum, PlotCurve::drawnRoi);
     update();
 }
 
@@ -187,8 +188,6 @@ void OstrelanalyzerSpectrumPlotWidget::refreshCurves()
     if (roiDrawing)
         return;
     CTrazor& plot = *trazorPlot;
-    if (xMode == 1)
-        plot.setXAxisTitle(timeAxisTitle());
     updateSpectrumCurve();
     updateRoiCurves();
     const PlotUnits now = units();
