@@ -131,6 +131,7 @@ void OstrelanalyzerSpectrumPlotWidget::applyYScaleType(int type)
 {
     AnalyzerSettings::plotScaleType.write(type);
     trazorPlot->setYScaleType(type);
+    scaleType = type;
     if (yAutoscale)
         autoscaleY();
     update();
@@ -156,7 +157,7 @@ int OstrelanalyzerSpectrumPlotWidget::yScale() const
 
 int OstrelanalyzerSpectrumPlotWidget::yScaleType() const
 {
-    return trazorPlot->yScaleType();
+    return scaleType;
 }
 
 // ------------------------------------------------------------------- views
@@ -228,7 +229,7 @@ YRange OstrelanalyzerSpectrumPlotWidget::countRangeForChannels(int a, int b) con
     YRange found;
     if (trazorPlot->getYminmaxInRange(&lowest, &highest, now.xOfChannel(a), now.xOfChannel(b), PlotCurve::spectrum))
         found = SpectrumYRange::countsOf(lowest, highest, now);
-    return SpectrumYRange::inCounts(found.bottom, found.top, trazorPlot->yScaleType());
+    return plotYRangeOfCounts(found.bottom, found.top, scaleType);
 }
 
 YRange OstrelanalyzerSpectrumPlotWidget::yRangeForXRange(int a, int b) const

@@ -59,7 +59,8 @@ bool shiftAlone(Qt::KeyboardModifiers modifiers)
 void OstrelanalyzerSpectrumPlotWidget::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = pixelOf(*event);
-    pressPos = pos;
+    pressX = pos.x();
+    pressY = pos.y();
     CTrazor& plot = *trazorPlot;
     const Qt::KeyboardModifiers keys = event->modifiers();
     const bool right = event->button() == Qt::RightButton;
@@ -132,7 +133,7 @@ void OstrelanalyzerSpectrumPlotWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     // A click: released where it was pressed.
-    if (pixelOf(*event) == pressPos)
+    if (pixelOf(*event) == QPoint(pressX, pressY))
         cursorFollowsMouse = !cursorFollowsMouse;
     if (roiDrawing)
         finishRoi(event);

@@ -19,8 +19,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <map>
-
 namespace {
 
 // The vertical lines of the working region on the engine.
@@ -71,7 +69,7 @@ void OstrelanalyzerSpectrumPlotWidget::initAxesFromSettings()
 void OstrelanalyzerSpectrumPlotWidget::loadSettings()
 {
     CTrazor& plot = *trazorPlot;
-    SpectrumPlotLook::applyFrame(plot);
+    scaleType = SpectrumPlotLook::applyFrame(plot);
     const QColor background = AnalyzerSettings::plotBackColor.read();
     plot.setBackground(background, background);
     setXScaleUnits(AnalyzerSettings::plotXScale.read(), AnalyzerSettings::plotXScaleUnits.read());
@@ -88,9 +86,7 @@ void OstrelanalyzerSpectrumPlotWidget::loadSettings()
 void OstrelanalyzerSpectrumPlotWidget::setCursorType(int type)
 {
     cursorFollowsMouse = true;
-    // The cursor is the plot's only tracer.
-    std::map<int, bool> tracers;
-    SpectrumPlotLook::applyCursor(*trazorPlot, type, tracers, PlotCurve::spectrum, PlotCurve::drawnRoi);
+    cursorType = SpectrumPlotLook::applyCursor(*trazorPlot, type, tracerOn, PlotCurve::spectrum, PlotCurve::drawnRoi);
     update();
 }
 

@@ -10,11 +10,11 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -307,11 +307,15 @@ private:
     int roiSelectionMode = 0;
     int zoomMode = 0;
     bool cursorFollowsMouse = true;
+    std::map<int, bool> tracerOn;
     int timeUnit = -1;
     int xMode = 0;
     int yMode = 0;
+    int scaleType = 0;
     bool yAutoscale = true;
-    QPoint pressPos; // where the last press was, to tell a click
+    int pressX = 0;
+    int pressY = 0;
+    int cursorType = 0;
     QBalloonTip* balloon = nullptr;
     bool fitMenuOnly = false;
     WheelStepCounter wheelSteps;
