@@ -17,3 +17,10 @@ double plotYTopWithHeadroom(double highest, int scaleType)
         return highest;
     }
 }
+
+YRange plotYRangeOfCounts(double lowestCount, double highestCount, int scaleType)
+{
+    const double bottom = lowestCount >= 0.8 ? lowestCount : 0.8;
+    const double top = highestCount >= 10.0 ? highestCount : 10.0;
+    return {bottom, plotYTopWithHeadroom(top, scaleType)};
+}

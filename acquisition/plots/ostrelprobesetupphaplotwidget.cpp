@@ -131,8 +131,9 @@ void OstrelProbeSetupPHAPlotWidget::computeYRange(double x0, double x1, double& 
     double min = 0.0;
     double max = 0.0;
     engine.getYminmaxInRange(&min, &max, x0, x1, kDataCurve, 0);
-    low = std::max(min, 0.8);
-    high = plotYTopWithHeadroom(std::max(max, 10.0), scaleType);
+    const YRange range = plotYRangeOfCounts(min, max, scaleType);
+    low = range.bottom;
+    high = range.top;
 }
 
 void OstrelProbeSetupPHAPlotWidget::autoScaleY()

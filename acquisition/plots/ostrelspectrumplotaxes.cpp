@@ -222,8 +222,9 @@ void OstrelSpectrumPlotWidget::computeYRange(qint64 from, qint64 to, double* low
     double min = 0.0;
     double max = 0.0;
     trazorEngine->getYminmaxInRange(&min, &max, double(from) * factor, double(to) * factor, spectrumCurve);
-    *low = std::max(0.8, min);
-    *high = plotYTopWithHeadroom(fixedYMax ? fixedYMaxValue : std::max(10.0, max), scaleType);
+    const YRange range = plotYRangeOfCounts(min, max, scaleType);
+    *low = range.bottom;
+    *high = fixedYMax ? plotYTopWithHeadroom(fixedYMaxValue, scaleType) : range.top;
 }
 
 void OstrelSpectrumPlotWidget::autoscaleY(bool force)

@@ -74,6 +74,12 @@ struct SpectrumSection;
 // "Delete all ROIs" removes it. After every change the document file holds
 // the plot emits setDocIsChanged(true), and showReport(4) after changes to
 // what the ROI report shows.
+//
+// The member functions live in files by job: ostrelanalyzerspectrumplotwidget.cpp
+// (construction, set-up, data, file section, curves, painting), ...axes.cpp
+// (units, axes, views, y autoscale), ...input.cpp (mouse, wheel, keys,
+// cursor, zoom and pan), ...rois.cpp (ROI hooks) and ...menu.cpp (context
+// menu, colours, exports).
 class OstrelanalyzerSpectrumPlotWidget : public QWidget {
     Q_OBJECT
 
@@ -237,7 +243,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Units, curves and ranges.
+    // Units, axes, curves and ranges.
     // The display units as the fields are now.
     PlotUnits units() const;
     QString timeAxisTitle() const;
@@ -262,7 +268,7 @@ private:
     // range.
     int channelAt(double x) const;
 
-    // Input.
+    // Input: the cursor, the zoom rectangle, wheel zoom and pan.
     // Moves the cursor and tracer after an event (or none), keeps the cursor
     // in a free view, repaints and tells the main window.
     void updateCursor(const QMouseEvent* event);

@@ -1,13 +1,8 @@
 #include "analysis/plot/spectrumyrange.h"
 
-#include "common/plotyrange.h"
-
 #include <algorithm>
 
 namespace {
-
-constexpr double lowestBottom = 0.8;
-constexpr double lowestTop = 10.0;
 
 YRange ordered(double a, double b)
 {
@@ -17,13 +12,6 @@ YRange ordered(double a, double b)
 } // namespace
 
 namespace SpectrumYRange {
-
-YRange inCounts(double lowestCount, double highestCount, int scaleType)
-{
-    const double bottom = lowestCount >= lowestBottom ? lowestCount : lowestBottom;
-    const double top = highestCount >= lowestTop ? highestCount : lowestTop;
-    return {bottom, plotYTopWithHeadroom(top, scaleType)};
-}
 
 YRange countsOf(double lowestShown, double highestShown, const PlotUnits& units)
 {

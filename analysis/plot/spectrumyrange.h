@@ -1,14 +1,13 @@
 #pragma once
 
 #include "common/plotunits.h"
+#include "common/plotyrange.h"
 
 // The y range of the analysis plot for a stretch of its spectrum, as a bottom
 // and a top.
 //
-// The rule works in counts: the bottom is the lowest count of the stretch but
-// at least 0.8 (so a logarithmic axis never reaches 0), the top is the
-// highest count but at least 10, raised by the headroom of the scale type
-// (common/plotyrange.h). The automatic y range runs from 0 counts to that top.
+// The rule works in counts (plotYRangeOfCounts, common/plotyrange.h). The
+// automatic y range runs from 0 counts to its top.
 //
 // On a calibrated axis the curve holds calibrated values. They are taken back
 // to counts, the rule runs in counts, and both ends go through the
@@ -17,16 +16,7 @@
 // a negative slope turns the axis over and the ends are swapped, so the
 // bottom stays below the top. A slope of 0 shows every count at the
 // intercept; its range is the intercept - 1 to the intercept + 1.
-struct YRange {
-    double bottom = 0.0;
-    double top = 0.0;
-};
-
 namespace SpectrumYRange {
-
-// The range in counts for the lowest and highest count of a stretch (pass 0
-// and 0 for a stretch without points).
-YRange inCounts(double lowestCount, double highestCount, int scaleType);
 
 // The lowest and highest count that the lowest and highest shown y of a
 // stretch stand for (in order).

@@ -136,7 +136,7 @@ TEST(SpectrumYRange, FloorsAndHeadroomInCounts)
         {2, 30, 7, 2.0, 30.0}, // a type of its own: no headroom
     };
     for (const Case& c : cases) {
-        const YRange range = SpectrumYRange::inCounts(c.lowest, c.highest, c.scaleType);
+        const YRange range = plotYRangeOfCounts(c.lowest, c.highest, c.scaleType);
         EXPECT_DOUBLE_EQ(range.bottom, c.bottom) << c.lowest << ".." << c.highest << " type " << c.scaleType;
         EXPECT_DOUBLE_EQ(range.top, c.top) << c.lowest << ".." << c.highest << " type " << c.scaleType;
     }
@@ -149,7 +149,7 @@ TEST(SpectrumYRange, CalibratedRangesFrameTheCalibratedCurve)
     const YRange counts = SpectrumYRange::countsOf(rising.yOfCount(0.0), rising.yOfCount(50.0), rising);
     EXPECT_DOUBLE_EQ(counts.bottom, 0.0);
     EXPECT_DOUBLE_EQ(counts.top, 50.0);
-    const YRange shown = SpectrumYRange::shown(SpectrumYRange::inCounts(counts.bottom, counts.top, 0), rising);
+    const YRange shown = SpectrumYRange::shown(plotYRangeOfCounts(counts.bottom, counts.top, 0), rising);
     EXPECT_DOUBLE_EQ(shown.bottom, 6.6);
     EXPECT_DOUBLE_EQ(shown.top, 115.0);
 
