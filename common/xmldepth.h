@@ -1,0 +1,8 @@
+#pragma once
+
+// The deepest element nesting that any reader of the system's files accepts
+// (the root element counts as depth 1). The files the programs write nest at
+// most five levels; a file nested deeper is damaged, and refusing it keeps
+// every reader's time in proportion to the file and its stack bounded, and
+// keeps such a tree out of the documents the programs save again.
+constexpr int kMaxXmlElementDepth = 256;
