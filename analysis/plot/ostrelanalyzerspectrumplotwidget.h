@@ -258,9 +258,14 @@ private:
     void showFullXRange();
     // y from 0 counts to the top of the rule for the stretch in view.
     void autoscaleY();
-    // The rule's range for channels a to b, shown and in counts.
+    // The rule's range for channels a to b, shown and in counts; from the
+    // data points there (the gap points of curve 4 stand for no count).
     YRange yRangeForXRange(int a, int b) const;
     YRange countRangeForChannels(int a, int b) const;
+    // The y of the gap points and of the ROI curves between the ROIs, just
+    // below the automatic y range of the whole spectrum
+    // (SpectrumYRange::belowAxis).
+    double belowAxis() const;
     // The first and the last entry of channels, read as signed numbers;
     // false when there is none.
     bool firstAndLastChannel(int& first, int& last) const;
@@ -313,6 +318,8 @@ private:
     int yMode = 0;
     int scaleType = 0;
     bool yAutoscale = true;
+    // The highest count of the spectrum as curve 4 was last drawn.
+    uint32_t highestCount = 0;
     int pressX = 0;
     int pressY = 0;
     int cursorType = 0;
