@@ -457,10 +457,11 @@ void OstrelanalyzerMainWindow::importSpectraFile(const QString& path)
         outcome = tr("The spectra file is damaged and was imported as far as it could be read: "
                      "reading stopped at line %1, column %2 (%3)")
                       .arg(QString::number(file.line), QString::number(file.column), file.problem);
-    QStringList message;
-    if (!outcome.isEmpty())
-        message << outcome;
-    messageLabel->setText((message + notShown).join(QStringLiteral("; ")));
+    // A file without any probe block (written before a probe had counted)
+    // opens nothing; the user learns which file that was.
+    if (outcome.isEmpty())
+        outcome = tr("No probe spectrum was found in %1").arg(QDir::toNativeSeparators(path));
+    messageLabel->setText((QStringList(outcome) + notShown).join(QStringLiteral("; ")));
 }
 
 void OstrelanalyzerMainWindow::save(OstrelanalyzerWidget* document)
