@@ -201,7 +201,8 @@ public:
     // document's name + "_Spetrum." + the suffix of the remembered format.
     void exportImage();
     // The spectrum text file (spectrumexports.h), proposing the document's
-    // name + "_Spetrum.txt" in the saving folder.
+    // name + "_Spetrum.txt" in the saving folder (or the nearest folder above
+    // it that exists).
     void exportText();
     // Writes the spectrum text file to path; false (with the reason in error
     // when given) when it could not be written.
