@@ -128,7 +128,7 @@ void OstrelanalyzerMainWindow::createActions()
     closeAction = createAction(this, tr("&Close"), tr("Close current file"), "Close.png", false, false);
     connect(closeAction, &QAction::triggered, mdiArea, &QMdiArea::closeActiveSubWindow);
     closeAllAction = createAction(this, tr("&Close all"), tr("Close all files"), "CloseAll.png", false, false);
-    connect(closeAllAction, &QAction::triggered, mdiArea, &QMdiArea::closeAllSubWindows);
+    connect(closeAllAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::closeAllDocuments);
 
     tabbedAction = createAction(this, tr("Tabbed"), tr("Show spectra as tabbed subwindows"), "Tabs.png", true, false);
     connect(tabbedAction, &QAction::toggled, this, &OstrelanalyzerMainWindow::setTabbedView);
@@ -515,6 +515,15 @@ bool OstrelanalyzerMainWindow::saveFile(OstrelanalyzerWidget* document, const QS
         return false;
     AnalyzerSettings::programSaveDir.write(QFileInfo(fileName).absolutePath());
     return true;
+}
+
+void OstrelanalyzerMainWindow::closeAllDocuments()
+{
+    for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        mdiArea->setActiveSubWindow(window);
+        if (!window->close())
+            return;
+    }
 }
 
 void OstrelanalyzerMainWindow::setTabbedView(bool tabbed)
