@@ -396,7 +396,15 @@ void OstrelanalyzerMainWindow::openFile(const QString& fileName)
         mdiArea->setActiveSubWindow(open);
         return;
     }
-    const auto refuse = [&](const QString& text) { Messages::critical(this, text, fileName); };
+    // At least 500 x 200 pixels, so a long path wraps in the box.
+    const auto refuse = [&](const QString& text) {
+        MessageRequest request;
+        request.icon = QMessageBox::Critical;
+        request.text = text;
+        request.informativeText = fileName;
+        request.minimumSize = QSize(500, 200);
+        Messages::show(this, request);
+    };
     if (!QFileInfo(fileName).isFile()) {
         refuse(tr("File does not exist!"));
         return;

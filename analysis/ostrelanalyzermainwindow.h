@@ -65,7 +65,8 @@ public:
     // already carries that name; else loads a document file (suffix "ostrel"
     // in any case) into a new document or imports a spectra file ("vetra" in
     // any case). A missing file, a document file that does not load and any
-    // other suffix get a critical box with the path as informative text.
+    // other suffix get a critical box of at least 500 x 200 pixels with the
+    // path as informative text.
     void openFile(const QString& fileName);
     // Makes one document per probe block of the spectra file at path, in the
     // file's order, each with its report; the message label tells the

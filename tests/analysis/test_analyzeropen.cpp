@@ -93,6 +93,10 @@ TEST_F(AnalyzerOpen, EachFileIsOpenedByItsSuffixOrRefusedWithItsPath)
         if (!again) {
             EXPECT_EQ(statusMessage(), c.message);
         }
+        // The boxes of the open flow are at least 500 x 200 pixels.
+        if (!c.boxes.isEmpty()) {
+            EXPECT_EQ(TestEnvironment::messages().last().minimumSize, QSize(500, 200));
+        }
         if (!c.documents.isEmpty()) {
             EXPECT_EQ(activeDocument(), documentIn(subWindows().first()));
         }
