@@ -246,7 +246,7 @@ YRange OstrelanalyzerSpectrumPlotWidget::countRangeForChannels(int a, int b) con
         highest = found ? std::max(highest, counts[i]) : counts[i];
         found = true;
     }
-    return found ? plotYRangeOfCounts(lowest, highest, scaleType) : plotYRangeOfCounts(0.0, 0.0, scaleType);
+    return plotYRangeOfCounts(lowest, highest, scaleType);
 }
 
 double OstrelanalyzerSpectrumPlotWidget::belowAxis() const
