@@ -128,7 +128,7 @@ void OstrelanalyzerMainWindow::createActions()
     closeAction = createAction(this, tr("&Close"), tr("Close current file"), "Close.png", false, false);
     connect(closeAction, &QAction::triggered, mdiArea, &QMdiArea::closeActiveSubWindow);
     closeAllAction = createAction(this, tr("&Close all"), tr("Close all files"), "CloseAll.png", false, false);
-    connect(closeAllAction, &QAction::triggered, mdiArea, &QMdiArea::closeAllSubWindows);
+    connect(closeAllAction, &QAction::triggered, this, &OstrelanalyzerMainWindow::closeAllDocuments);
 
     tabbedAction = createAction(this, tr("Tabbed"), tr("Show spectra as tabbed subwindows"), "Tabs.png", true, false);
     connect(tabbedAction, &QAction::toggled, this, &OstrelanalyzerMainWindow::setTabbedView);
@@ -396,7 +396,15 @@ void OstrelanalyzerMainWindow::openFile(const QString& fileName)
         mdiArea->setActiveSubWindow(open);
         return;
     }
-    const auto refuse = [&](const QString& text) { Messages::critical(this, text, fileName); };
+    // At least 500 x 200 pixels, so a long path wraps in the box.
+    const auto refuse = [&](const QString& text) {
+        MessageRequest request;
+        request.icon = QMessageBox::Critical;
+        request.text = text;
+        request.informativeText = fileName;
+        request.minimumSize = QSize(500, 200);
+        Messages::show(this, request);
+    };
     if (!QFileInfo(fileName).isFile()) {
         refuse(tr("File does not exist!"));
         return;
@@ -457,10 +465,11 @@ void OstrelanalyzerMainWindow::importSpectraFile(const QString& path)
         outcome = tr("The spectra file is damaged and was imported as far as it could be read: "
                      "reading stopped at line %1, column %2 (%3)")
                       .arg(QString::number(file.line), QString::number(file.column), file.problem);
-    QStringList message;
-    if (!outcome.isEmpty())
-        message << outcome;
-    messageLabel->setText((message + notShown).join(QStringLiteral("; ")));
+    // A file without any probe block (written before a probe had counted)
+    // opens nothing; the user learns which file that was.
+    if (outcome.isEmpty())
+        outcome = tr("No probe spectrum was found in %1").arg(QDir::toNativeSeparators(path));
+    messageLabel->setText((QStringList(outcome) + notShown).join(QStringLiteral("; ")));
 }
 
 void OstrelanalyzerMainWindow::save(OstrelanalyzerWidget* document)
@@ -514,6 +523,15 @@ bool OstrelanalyzerMainWindow::saveFile(OstrelanalyzerWidget* document, const QS
         return false;
     AnalyzerSettings::programSaveDir.write(QFileInfo(fileName).absolutePath());
     return true;
+}
+
+void OstrelanalyzerMainWindow::closeAllDocuments()
+{
+    for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        mdiArea->setActiveSubWindow(window);
+        if (!window->close())
+            return;
+    }
 }
 
 void OstrelanalyzerMainWindow::setTabbedView(bool tabbed)

@@ -65,14 +65,16 @@ public:
     // already carries that name; else loads a document file (suffix "ostrel"
     // in any case) into a new document or imports a spectra file ("vetra" in
     // any case). A missing file, a document file that does not load and any
-    // other suffix get a critical box with the path as informative text.
+    // other suffix get a critical box of at least 500 x 200 pixels with the
+    // path as informative text.
     void openFile(const QString& fileName);
     // Makes one document per probe block of the spectra file at path, in the
     // file's order, each with its report; the message label tells the
     // outcome: that the spectra were imported (or that a block had no
     // spectrum), the steps the 65,536-point limit left out per document, and
     // for a damaged file that it was imported only as far as it could be read
-    // and where reading stopped. A file that is no spectra file gets the
+    // and where reading stopped; a file without any probe block opens nothing
+    // and the label names it. A file that is no spectra file gets the
     // warning box "Loading spectra file" and opens nothing.
     void importSpectraFile(const QString& path);
     // Saves document under its name when that already is the absolute path
@@ -91,6 +93,12 @@ public:
     // not one of this window's or the write failed (the document has shown
     // why).
     bool saveFile(OstrelanalyzerWidget* document, const QString& fileName);
+
+    // Close all: closes the documents in creation order, each made the
+    // active one first; the first that stays open (its user answered Cancel,
+    // or its save was cancelled or failed) ends the command, and the
+    // documents after it are not asked.
+    void closeAllDocuments();
 
     // Tabbed view, or free sub-windows tiled over the area.
     void setTabbedView(bool tabbed);

@@ -1,8 +1,30 @@
 #include "common/messagebox.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace {
+
+// Holds the box at least at size: one spacer over its whole first row as wide,
+// and one over its whole first column as high, as size less the margins. The
+// box then lays its texts out in that room and grows further as they need
+// (Qt wraps a text wider than the room at its separators, and anywhere when
+// a single word is wider than the screen allows).
+void holdAtLeast(QMessageBox& box, const QSize& size)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = std::max(0, size.width() - margins.left() - margins.right());
+    const int height = std::max(0, size.height() - margins.top() - margins.bottom());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 0, 1,
+                  grid->columnCount());
+    grid->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 0, grid->rowCount(), 1);
+}
 
 class QMessageBoxPresenter final : public MessagePresenter {
 public:
@@ -24,6 +46,9 @@ public:
         }
         if (request.defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(request.defaultButton);
+        // After the texts: setting the informative text lays the box out anew.
+        if (!request.minimumSize.isEmpty())
+            holdAtLeast(box, request.minimumSize);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
 };

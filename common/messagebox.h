@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -17,6 +18,10 @@ struct MessageRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::TextFormat textFormat = Qt::PlainText;
+    // The smallest size of the box in pixels; it grows beyond it as its texts
+    // need, and long texts (a path among them) wrap inside it rather than
+    // being cut. Empty: the box's natural size.
+    QSize minimumSize;
     // The standard about box: the window's icon and one Ok button.
     bool aboutBox = false;
 };

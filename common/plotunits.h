@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 // The units in which the spectrum plots of both programs show their data. A
 // channel (one time step of the run) is shown as its number (x mode 0) or as
 // the time channel x seconds per channel in the time unit (x mode 1); a count
@@ -47,6 +49,9 @@ struct PlotUnits {
     // A count as the y axis shows it, and back.
     double yOfCount(double count) const { return yMode == 1 ? calibratedOfCount(count) : count; }
     double countOfY(double y) const { return yMode == 1 ? countOfCalibrated(y) : y; }
+    // The height on the y axis of a span of counts: |slope| x counts on a
+    // calibrated axis, whatever the intercept and the sign of the slope.
+    double yHeightOfCounts(double counts) const { return yMode == 1 ? std::abs(slope) * counts : counts; }
 
     // The x range that shows channels a to b whole: a - 0.5 to b + 0.5.
     double xRangeLow(double a) const { return xOfChannel(a - 0.5); }

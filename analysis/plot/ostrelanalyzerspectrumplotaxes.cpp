@@ -5,7 +5,6 @@
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 
 #include "analysis/plot/analyzersettings.h"
-#include "analysis/plot/plotcurveids.h"
 #include "trazor/ctrazor.h"
 
 #include <algorithm>
@@ -131,8 +130,13 @@ void OstrelanalyzerSpectrumPlotWidget::applyYScaleType(int type)
 {
     AnalyzerSettings::plotScaleType.write(type);
     trazorPlot->setYScaleType(type);
+    const double belowBefore = belowAxis();
     scaleType = type;
-    if (yAutoscale)
+    // On a falling calibration the automatic bottom moves with the headroom
+    // of the scale type, and the points below the axis follow it.
+    if (belowAxis() != belowBefore)
+        refreshCurves();
+    else if (yAutoscale)
         autoscaleY();
     update();
     emit updateMenusAtMW();
@@ -223,13 +227,31 @@ bool OstrelanalyzerSpectrumPlotWidget::isWorkingRegionView() const
 
 YRange OstrelanalyzerSpectrumPlotWidget::countRangeForChannels(int a, int b) const
 {
+    // The points whose x lies between those of a and b, as the spectrum
+    // curve places them; its gap points are no counts and take no part.
     const PlotUnits now = units();
-    double lowest = 0.0;
-    double highest = 0.0;
-    YRange found;
-    if (trazorPlot->getYminmaxInRange(&lowest, &highest, now.xOfChannel(a), now.xOfChannel(b), PlotCurve::spectrum))
-        found = SpectrumYRange::countsOf(lowest, highest, now);
-    return plotYRangeOfCounts(found.bottom, found.top, scaleType);
+    const double xa = now.xOfChannel(a);
+    const double xb = now.xOfChannel(b);
+    const double from = std::min(xa, xb);
+    const double to = std::max(xa, xb);
+    const std::size_t n = std::min(channels.size(), counts.size());
+    bool found = false;
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = now.xOfChannel(channels[i]);
+        if (!(x >= from && x <= to))
+            continue;
+        lowest = found ? std::min(lowest, counts[i]) : counts[i];
+        highest = found ? std::max(highest, counts[i]) : counts[i];
+        found = true;
+    }
+    return plotYRangeOfCounts(lowest, highest, scaleType);
+}
+
+double OstrelanalyzerSpectrumPlotWidget::belowAxis() const
+{
+    return SpectrumYRange::belowAxis(highestCount, scaleType, units());
 }
 
 YRange OstrelanalyzerSpectrumPlotWidget::yRangeForXRange(int a, int b) const

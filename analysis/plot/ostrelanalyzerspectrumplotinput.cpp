@@ -240,7 +240,7 @@ void OstrelanalyzerSpectrumPlotWidget::finishZoomRect(const QMouseEvent* event)
     const ZoomRectangle::DataArea area = zoom.finish(*this, *trazorPlot);
     const PlotUnits now = units();
     const double smallestWidth = now.xOfChannel(smallestZoomRect);
-    const double smallestHeight = now.yOfCount(smallestZoomRect);
+    const double smallestHeight = now.yHeightOfCounts(smallestZoomRect);
     if (area.x1 - area.x0 >= smallestWidth && area.y1 - area.y0 >= smallestHeight) {
         trazorPlot->setScale(area.x0, area.x1, area.y0, area.y1);
         fullView = false;

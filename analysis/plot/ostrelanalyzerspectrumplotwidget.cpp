@@ -19,6 +19,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 // The vertical lines of the working region on the engine.
@@ -29,7 +32,7 @@ constexpr int endLine = 1;
 
 OstrelanalyzerSpectrumPlotWidget::OstrelanalyzerSpectrumPlotWidget(QWidget* parent)
     : QWidget(parent), channels(100, 0u), counts(100, 0u), trazorPlot(std::make_unique<CTrazor>()),
-      roiEditor(*this, *trazorPlot, rois, channels, counts, [this] { return units(); })
+      roiEditor(*this, *trazorPlot, rois, channels, counts, [this] { return units(); }, [this] { return belowAxis(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -195,7 +198,9 @@ void OstrelanalyzerSpectrumPlotWidget::refreshCurves()
 
 void OstrelanalyzerSpectrumPlotWidget::updateSpectrumCurve()
 {
-    const SpectrumCurvePoints points = spectrumCurvePoints(channels, counts, units());
+    const std::size_t n = std::min(channels.size(), counts.size());
+    highestCount = n > 0 ? *std::max_element(counts.begin(), counts.begin() + std::ptrdiff_t(n)) : 0u;
+    const SpectrumCurvePoints points = spectrumCurvePoints(channels, counts, units(), belowAxis());
     trazorPlot->setCurveData(points.x.data(), points.y.data(), static_cast<int>(points.x.size()), PlotCurve::spectrum);
     // Also without points, so an empty spectrum shows the range of channel 0.
     if (fullView)

@@ -201,7 +201,8 @@ public:
     // document's name + "_Spetrum." + the suffix of the remembered format.
     void exportImage();
     // The spectrum text file (spectrumexports.h), proposing the document's
-    // name + "_Spetrum.txt" in the saving folder.
+    // name + "_Spetrum.txt" in the saving folder (or the nearest folder above
+    // it that exists).
     void exportText();
     // Writes the spectrum text file to path; false (with the reason in error
     // when given) when it could not be written.
@@ -258,9 +259,14 @@ private:
     void showFullXRange();
     // y from 0 counts to the top of the rule for the stretch in view.
     void autoscaleY();
-    // The rule's range for channels a to b, shown and in counts.
+    // The rule's range for channels a to b, shown and in counts; from the
+    // data points there (the gap points of curve 4 stand for no count).
     YRange yRangeForXRange(int a, int b) const;
     YRange countRangeForChannels(int a, int b) const;
+    // The y of the gap points and of the ROI curves between the ROIs, just
+    // below the automatic y range of the whole spectrum
+    // (SpectrumYRange::belowAxis).
+    double belowAxis() const;
     // The first and the last entry of channels, read as signed numbers;
     // false when there is none.
     bool firstAndLastChannel(int& first, int& last) const;
@@ -313,6 +319,8 @@ private:
     int yMode = 0;
     int scaleType = 0;
     bool yAutoscale = true;
+    // The highest count of the spectrum as curve 4 was last drawn.
+    uint32_t highestCount = 0;
     int pressX = 0;
     int pressY = 0;
     int cursorType = 0;

@@ -68,6 +68,7 @@ void RoiCurves::rebuild(CTrazor& engine, const RoiCurveData& data)
     backgroundValues.resize(points);
     fitValues.resize(points);
     builtUnits = data.units;
+    builtBelowAxis = data.belowAxis;
     built = true;
     writeRange(data, 0, static_cast<int>(points) - 1);
 
@@ -101,14 +102,15 @@ void RoiCurves::redraw(CTrazor& engine, const RoiCurveData& data, const std::vec
 
 bool RoiCurves::isBuiltFor(const RoiCurveData& data) const
 {
-    return built && !data.rois.empty() && x.size() == pointCountOf(data) && sameUnits(builtUnits, data.units);
+    return built && !data.rois.empty() && x.size() == pointCountOf(data) && sameUnits(builtUnits, data.units) &&
+           builtBelowAxis == data.belowAxis;
 }
 
 void RoiCurves::writeRange(const RoiCurveData& data, int first, int last)
 {
     if (first > last)
         return;
-    const double below = data.units.yOfCount(-1.0);
+    const double below = data.belowAxis;
     const auto from = static_cast<std::size_t>(first);
     const auto to = static_cast<std::size_t>(last) + 1;
     std::fill(countValues.begin() + from, countValues.begin() + to, below);

@@ -12,12 +12,13 @@ class CTrazor;
 
 // What the ROI curves are drawn from: the plot's ROIs and data points (the
 // first n of both vectors, n the length of the shorter one) in its display
-// units.
+// units, and the y that lies below its axis (SpectrumYRange::belowAxis).
 struct RoiCurveData {
     const std::vector<RoiRecord>& rois;
     const std::vector<uint32_t>& channels;
     const std::vector<uint32_t>& counts;
     PlotUnits units;
+    double belowAxis;
 };
 
 // A stretch of data points, first to last (both included).
@@ -35,7 +36,7 @@ struct PointRange {
 //      it, with the label "ROI-n[: label] [centroid]".
 // Curves 7, 8 and 10 hold one value per data point, in display units; a
 // point outside every ROI (or beyond an ROI's background or fit data) has
-// the value of -1 counts, so the curves drop below the axis between the ROIs
+// the value belowAxis, so the curves drop below the axis between the ROIs
 // as the spectrum does across its gaps. Where ROIs overlap, the later one in
 // list order shows. Only ROIs that lie within the data (RoiRecord::isWithin)
 // are drawn; curve 101 is cleared with the others and holds nothing.
@@ -50,8 +51,9 @@ public:
     void rebuild(CTrazor& engine, const RoiCurveData& data);
     // After ROIs changed only within the given stretches of points (for one
     // ROI its stretch before and after the change): costs the points of the
-    // stretches and the number of ROIs. When the data or the units are not
-    // those of the last rebuild, rebuilds instead.
+    // stretches and the number of ROIs. When the data, the units or the
+    // value below the axis are not those of the last rebuild, rebuilds
+    // instead.
     void redraw(CTrazor& engine, const RoiCurveData& data, const std::vector<PointRange>& changed);
 
     // The label of ROI index at its centroid, in the plot's x units.
@@ -72,5 +74,6 @@ private:
     std::vector<double> backgroundValues;
     std::vector<double> fitValues;
     PlotUnits builtUnits;
+    double builtBelowAxis = 0.0;
     bool built = false;
 };

@@ -30,9 +30,9 @@ PointRange rangeOf(const RoiRecord& roi)
 
 RoiEditor::RoiEditor(QWidget& plotWidget, CTrazor& plotEngine, std::vector<RoiRecord>& roiList,
                      const std::vector<uint32_t>& channelVector, const std::vector<uint32_t>& countVector,
-                     std::function<PlotUnits()> unitsNow)
+                     std::function<PlotUnits()> unitsNow, std::function<double()> belowAxisNow)
     : plot(plotWidget), engine(plotEngine), rois(roiList), channels(channelVector), counts(countVector),
-      units(std::move(unitsNow))
+      units(std::move(unitsNow)), belowAxis(std::move(belowAxisNow))
 {
 }
 
@@ -221,7 +221,7 @@ void RoiEditor::cancelDrawing()
 
 RoiCurveData RoiEditor::curveData() const
 {
-    return RoiCurveData{rois, channels, counts, units()};
+    return RoiCurveData{rois, channels, counts, units(), belowAxis()};
 }
 
 void RoiEditor::updateCurves()

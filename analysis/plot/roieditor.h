@@ -24,6 +24,9 @@ class QWidget;
 // (RoiList), never by its place on the spectrum curve. An ROI that does not
 // lie within the data (RoiRecord::isWithin) is left alone by every operation
 // but deleteAll. Operations that change the curves repaint the plot.
+//
+// units and belowAxis give the plot's display units and the y below its
+// axis (SpectrumYRange::belowAxis) as they are at each call.
 class RoiEditor {
 public:
     // What an operation changed, and so what the plot tells its owner.
@@ -34,7 +37,8 @@ public:
     };
 
     RoiEditor(QWidget& plot, CTrazor& engine, std::vector<RoiRecord>& rois, const std::vector<uint32_t>& channels,
-              const std::vector<uint32_t>& counts, std::function<PlotUnits()> units);
+              const std::vector<uint32_t>& counts, std::function<PlotUnits()> units,
+              std::function<double()> belowAxis);
 
     // The data points: the length of the shorter of channels and counts.
     std::size_t pointCount() const;
@@ -92,6 +96,7 @@ private:
     const std::vector<uint32_t>& channels;
     const std::vector<uint32_t>& counts;
     std::function<PlotUnits()> units;
+    std::function<double()> belowAxis;
     RoiCurves curves;
     std::optional<std::uint32_t> samplerSeed;
 };

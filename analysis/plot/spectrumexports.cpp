@@ -12,6 +12,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The saving folder when it exists, else the nearest folder above it that
+// does: the home folder for the default "Ostrel" there, which only the
+// acquisition program makes. The proposed file can then be written as it is.
+QDir existingExportFolder()
+{
+    QFileInfo folder(QDir(baseSavingFolder()).absolutePath());
+    while (!folder.isDir() && !folder.isRoot())
+        folder = QFileInfo(folder.absolutePath());
+    return QDir(folder.absoluteFilePath());
+}
+
+} // namespace
+
 QString SpectrumExports::proposedStem(const QString& baseName)
 {
     return QFileInfo(baseName).completeBaseName() + QStringLiteral("_Spetrum");
@@ -39,7 +54,7 @@ bool SpectrumExports::writeSpectrumText(const QString& path, const std::vector<u
 void SpectrumExports::exportText(QWidget* parent, const QString& baseName, const std::vector<uint32_t>& channels,
                                  const std::vector<uint32_t>& counts)
 {
-    const QDir folder(baseSavingFolder());
+    const QDir folder = existingExportFolder();
     QFileDialog dialog(parent, QString(), QString(), QString());
     dialog.setWindowTitle(tr("Export the spectrum data into a text file..."));
     dialog.setDirectory(folder.absolutePath());

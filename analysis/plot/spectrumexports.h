@@ -30,9 +30,11 @@ public:
                                   const std::vector<uint32_t>& counts, QString* error = nullptr);
 
     // Runs the text export's file dialog over parent, proposing the stem plus
-    // ".txt" in the saving folder ("default_saving_dirs"), and writes the
-    // chosen file (its name ending in ".txt") when the dialog is accepted. A
-    // file that cannot be written is reported in a warning box naming it.
+    // ".txt" in the saving folder ("default_saving_dirs") or, when that folder
+    // does not exist, in the nearest folder above it that does (the home
+    // folder for the default "Ostrel" there); it writes the chosen file (its
+    // name ending in ".txt") when the dialog is accepted. A file that cannot
+    // be written is reported in a warning box naming it.
     static void exportText(QWidget* parent, const QString& baseName, const std::vector<uint32_t>& channels,
                            const std::vector<uint32_t>& counts);
 };

@@ -13,11 +13,6 @@ YRange ordered(double a, double b)
 
 namespace SpectrumYRange {
 
-YRange countsOf(double lowestShown, double highestShown, const PlotUnits& units)
-{
-    return ordered(units.countOfY(lowestShown), units.countOfY(highestShown));
-}
-
 YRange shown(const YRange& counts, const PlotUnits& units)
 {
     YRange range = ordered(units.yOfCount(counts.bottom), units.yOfCount(counts.top));
@@ -26,6 +21,15 @@ YRange shown(const YRange& counts, const PlotUnits& units)
         range.top += 1.0;
     }
     return range;
+}
+
+double belowAxis(double highestCount, int scaleType, const PlotUnits& units)
+{
+    // autoscaleY's range of the whole spectrum: 0 counts to the rule's top.
+    const double top = plotYRangeOfCounts(0.0, highestCount, scaleType).top;
+    const YRange automatic = shown({0.0, top}, units);
+    const double countHeight = units.yHeightOfCounts(1.0);
+    return automatic.bottom - (countHeight > 0.0 ? countHeight : 1.0);
 }
 
 } // namespace SpectrumYRange

@@ -97,7 +97,7 @@ void measureRoiCurves(CTrazor& engine, const std::vector<uint32_t>& channels, co
         roi.fitData.assign(41, 60.0);
         rois.push_back(roi);
     }
-    const RoiCurveData data{rois, channels, counts, PlotUnits()};
+    const RoiCurveData data{rois, channels, counts, PlotUnits(), -1.0};
     RoiCurves curves;
     curves.rebuild(engine, data);
     RoiRecord& moving = rois[7];
@@ -151,7 +151,7 @@ Figures measure(int n)
     });
 
     // Every point of the curve as one polyline, mapped with the same scales.
-    const SpectrumCurvePoints points = spectrumCurvePoints(channels, counts, PlotUnits());
+    const SpectrumCurvePoints points = spectrumCurvePoints(channels, counts, PlotUnits(), -1.0);
     QPolygonF line;
     line.reserve(static_cast<int>(points.x.size()));
     for (size_t i = 0; i < points.x.size(); ++i)

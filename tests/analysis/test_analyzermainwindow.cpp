@@ -585,6 +585,39 @@ TEST_F(AnalyzerMainWindow, ADocumentThatStaysOpenKeepsTheWindowOpen)
     EXPECT_TRUE(QSettings().contains("preferences/mainwindow/geometry"));
 }
 
+// Close all closes the documents in creation order; Cancel keeps that
+// document and ends the command, and the documents after it are not asked.
+TEST_F(AnalyzerMainWindow, CloseAllStopsAtADocumentThatStaysOpen)
+{
+    window->show();
+    addDocument("a", false);
+    addDocument("b");
+    OstrelanalyzerWidget* kept = addDocument("c", false);
+    OstrelanalyzerWidget* notAsked = addDocument("d", false);
+    activate(notAsked);
+    RecordingMessages& messages = TestEnvironment::messages();
+    messages.answerNext(QMessageBox::No);
+    messages.answerNext(QMessageBox::Cancel);
+    action("&Close all")->trigger();
+    runDeferredDeletes();
+    ASSERT_EQ(subWindows().size(), 2);
+    EXPECT_EQ(subWindows().at(0)->widget(), kept);
+    EXPECT_EQ(subWindows().at(1)->widget(), notAsked);
+    EXPECT_EQ(activeDocument(), kept) << "the document kept is in front";
+    EXPECT_EQ(messages.summaries().size(), 2);
+    EXPECT_EQ(messages.shown().at(0).request.text, "a");
+    EXPECT_EQ(messages.shown().at(1).request.text, "c");
+
+    // The next Close all goes on from there.
+    messages.answerNext(QMessageBox::No);
+    messages.answerNext(QMessageBox::No);
+    action("&Close all")->trigger();
+    runDeferredDeletes();
+    EXPECT_TRUE(subWindows().isEmpty());
+    EXPECT_EQ(messages.count(), 4);
+    EXPECT_EQ(messages.unusedAnswers(), 0);
+}
+
 TEST_F(AnalyzerMainWindow, EveryDocumentIsAskedOnceWhenTheWindowCloses)
 {
     window->show();

@@ -93,6 +93,10 @@ TEST_F(AnalyzerOpen, EachFileIsOpenedByItsSuffixOrRefusedWithItsPath)
         if (!again) {
             EXPECT_EQ(statusMessage(), c.message);
         }
+        // The boxes of the open flow are at least 500 x 200 pixels.
+        if (!c.boxes.isEmpty()) {
+            EXPECT_EQ(TestEnvironment::messages().last().minimumSize, QSize(500, 200));
+        }
         if (!c.documents.isEmpty()) {
             EXPECT_EQ(activeDocument(), documentIn(subWindows().first()));
         }
@@ -227,6 +231,31 @@ TEST_F(AnalyzerOpen, TheImportMessageTellsWhatTheDocumentsDoNotShow)
         ASSERT_EQ(subWindows().size(), c.documents);
         EXPECT_EQ(documentIn(subWindows().first())->plot->channels.size(), c.points);
         EXPECT_TRUE(statusMessage().startsWith(c.message)) << statusMessage().toStdString();
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
+// A spectra file begun before any probe had counted holds no probe block: it
+// opens nothing, and the status bar names it in place of the last message.
+TEST_F(AnalyzerOpen, AFileWithoutAProbeSpectrumSaysSoNamingTheFile)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"a unit with its settings only",
+         spectraFile(unit("VARNOK_1701", settings("<DWELL>1.000000</DWELL><MAXSTEPS>0</MAXSTEPS><MASTER>1</MASTER>")))},
+        {"the dates only", spectraFile(QByteArray())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeWindow();
+        window->openFile(writeHomeFile("run.vetra", oneProbe(spectrum(steps(0, 10)))));
+        ASSERT_EQ(statusMessage(), "Ostrel spectra successfully imported");
+        const QString empty = writeHomeFile("spectrum_1701_20270104_101500.vetra", c.content);
+        window->openFile(empty);
+        EXPECT_EQ(subWindows().size(), 1) << "only the first file's document";
+        EXPECT_EQ(statusMessage(), "No probe spectrum was found in " + QDir::toNativeSeparators(empty));
         EXPECT_TRUE(boxes().isEmpty());
     }
 }

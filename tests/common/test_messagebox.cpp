@@ -62,3 +62,59 @@ TEST(Messages, DefaultPresenterShowsTextsAsPlainText)
     EXPECT_EQ(informativeFormat, Qt::PlainText);
     EXPECT_EQ(informativeText, "<i>/tmp/a&b.dev</i>");
 }
+
+namespace {
+
+// What the program's presenter showed of a critical box with a long path.
+struct ShownBox {
+    QSize size;
+    QRect area;
+    QRect informative;
+    int informativeHeightNeeded = 0;
+};
+
+ShownBox showCritical(const QString& path, const QSize& minimumSize)
+{
+    Messages::setPresenter(nullptr);
+    ShownBox shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(informative, nullptr);
+        shown = {box->size(), box->rect(), informative->geometry(), informative->heightForWidth(informative->width())};
+        box->done(QMessageBox::Ok);
+    });
+    MessageRequest request;
+    request.icon = QMessageBox::Critical;
+    request.text = "File does not exist!";
+    request.informativeText = path;
+    request.minimumSize = minimumSize;
+    Messages::show(nullptr, request);
+    Messages::setPresenter(&TestEnvironment::messages());
+    return shown;
+}
+
+} // namespace
+
+// A box that asks for a smallest size gets at least that size, and a path
+// longer than the box wraps inside it rather than being cut.
+TEST(Messages, DefaultPresenterGivesABoxAtLeastItsSmallestSize)
+{
+    const QString shortPath = "/tmp/a.ostrel";
+    const ShownBox natural = showCritical(shortPath, QSize());
+    EXPECT_TRUE(natural.size.width() < 500 || natural.size.height() < 200) << "a natural box is smaller";
+
+    const ShownBox held = showCritical(shortPath, QSize(500, 200));
+    EXPECT_GE(held.size.width(), 500);
+    EXPECT_GE(held.size.height(), 200);
+
+    const QString longPath = "/home/user/" + QString("measurements of the second unit/").repeated(8) +
+                             "spectrum_1701-1702_20240131_235959.vetra";
+    const ShownBox wrapped = showCritical(longPath, QSize(500, 200));
+    EXPECT_GE(wrapped.size.width(), 500);
+    EXPECT_GE(wrapped.size.height(), 200);
+    EXPECT_TRUE(wrapped.area.contains(wrapped.informative)) << "the path lies inside the box";
+    EXPECT_GE(wrapped.informative.height(), wrapped.informativeHeightNeeded) << "all of its lines are shown";
+    EXPECT_GT(wrapped.informativeHeightNeeded, 2 * held.informativeHeightNeeded) << "on several lines";
+}

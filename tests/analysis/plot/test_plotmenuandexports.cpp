@@ -352,6 +352,42 @@ TEST_F(PlotExports, BothExportsProposeTheNameWithSpetrum)
     EXPECT_EQ(TestEnvironment::messages().count(), 0);
 }
 
+// A user of the analysis program alone has no "Ostrel" folder: the text
+// export proposes the saving folder when it exists, else the nearest folder
+// above it that does, and the proposal accepted as it is gets written.
+TEST_F(PlotExports, TheTextExportProposesAFolderThatExists)
+{
+    homeFolder("Saved");
+    struct Case {
+        const char* name;
+        const char* stored; // "default_saving_dirs" under the home folder; none when null
+        const char* folder; // the folder proposed, under the home folder
+    };
+    const Case cases[] = {
+        {"the default, which the acquisition program makes", nullptr, ""},
+        {"a stored folder", "Saved", "Saved"},
+        {"a stored folder since removed", "Saved/gone/deeper", "Saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored)
+            QSettings().setValue("default_saving_dirs", homePath(c.stored));
+        makePlot();
+        plot->setSpectrumData({0, 1}, {5, 7});
+        plot->baseName = "doc.ostrel";
+        SeenFileDialog seen;
+        whenFileDialog(seen, [](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+        plot->exportText();
+        const QString folder = QDir::cleanPath(homePath(c.folder));
+        EXPECT_EQ(seen.folder, folder);
+        EXPECT_EQ(seen.proposed, folder + "/doc_Spetrum.txt");
+        EXPECT_EQ(fileBytes(folder + "/doc_Spetrum.txt"), "0 5\n1 7\n");
+        EXPECT_EQ(TestEnvironment::messages().count(), 0);
+        QFile::remove(folder + "/doc_Spetrum.txt");
+    }
+    EXPECT_FALSE(QFileInfo::exists(homePath("Ostrel"))) << "no folder is made";
+}
+
 TEST_F(PlotExports, TheChosenFilesAreWritten)
 {
     const QString folder = homePath("Saved");

@@ -86,33 +86,33 @@ TEST(PlotUnits, ConversionsOfBothAxes)
 
 TEST(SpectrumCurve, TwoOrMoreMissingChannelsDropBelowTheAxis)
 {
-    const auto gap = pointsOf(spectrumCurvePoints({10, 11, 14}, {5, 6, 7}, PlotUnits()));
+    const auto gap = pointsOf(spectrumCurvePoints({10, 11, 14}, {5, 6, 7}, PlotUnits(), -1.0));
     const std::vector<std::pair<double, double>> expected{{10, 5}, {11, 6}, {12, -1}, {13, -1}, {14, 7}};
     EXPECT_EQ(gap, expected);
 
-    const auto bridged = pointsOf(spectrumCurvePoints({10, 12}, {5, 6}, PlotUnits()));
+    const auto bridged = pointsOf(spectrumCurvePoints({10, 12}, {5, 6}, PlotUnits(), -1.0));
     const std::vector<std::pair<double, double>> joined{{10, 5}, {12, 6}};
     EXPECT_EQ(bridged, joined);
 
     // On a time axis the gap points sit at the missing channels' times; on a
-    // calibrated axis at the value of -1 counts, below the value of 0.
+    // calibrated axis at the y given as below the axis.
     PlotUnits shown = timeAxis(4, 30.0);
     shown.yMode = 1;
     shown.intercept = 100.0;
     shown.slope = 2.0;
-    const auto converted = pointsOf(spectrumCurvePoints({10, 11, 14}, {5, 6, 7}, shown));
+    const auto converted = pointsOf(spectrumCurvePoints({10, 11, 14}, {5, 6, 7}, shown, 98.0));
     const std::vector<std::pair<double, double>> inMinutes{{5, 110}, {5.5, 112}, {6, 98}, {6.5, 98}, {7, 114}};
     EXPECT_EQ(converted, inMinutes);
 
     // Channels at the top of the 32-bit range do not wrap into a gap.
-    EXPECT_EQ(spectrumCurvePoints({4294967294u, 4294967295u}, {1, 2}, PlotUnits()).x.size(), 2u);
-    EXPECT_TRUE(spectrumCurvePoints({}, {}, PlotUnits()).x.empty());
+    EXPECT_EQ(spectrumCurvePoints({4294967294u, 4294967295u}, {1, 2}, PlotUnits(), -1.0).x.size(), 2u);
+    EXPECT_TRUE(spectrumCurvePoints({}, {}, PlotUnits(), -1.0).x.empty());
 }
 
 TEST(SpectrumCurve, PointsAreTheFirstOfBothVectors)
 {
-    EXPECT_EQ(spectrumCurvePoints({1, 2, 3, 4}, {7, 8}, PlotUnits()).x.size(), 2u);
-    EXPECT_EQ(spectrumCurvePoints({1}, {7, 8, 9}, PlotUnits()).y, std::vector<double>{7});
+    EXPECT_EQ(spectrumCurvePoints({1, 2, 3, 4}, {7, 8}, PlotUnits(), -1.0).x.size(), 2u);
+    EXPECT_EQ(spectrumCurvePoints({1}, {7, 8, 9}, PlotUnits(), -1.0).y, std::vector<double>{7});
 }
 
 TEST(SpectrumYRange, FloorsAndHeadroomInCounts)
@@ -146,19 +146,13 @@ TEST(SpectrumYRange, CalibratedRangesFrameTheCalibratedCurve)
 {
     // Counts 0..50 shown as 5 + 2 x counts: the frame of the counts, mapped.
     const PlotUnits rising = calibrated(5.0, 2.0);
-    const YRange counts = SpectrumYRange::countsOf(rising.yOfCount(0.0), rising.yOfCount(50.0), rising);
-    EXPECT_DOUBLE_EQ(counts.bottom, 0.0);
-    EXPECT_DOUBLE_EQ(counts.top, 50.0);
-    const YRange shown = SpectrumYRange::shown(plotYRangeOfCounts(counts.bottom, counts.top, 0), rising);
+    const YRange shown = SpectrumYRange::shown(plotYRangeOfCounts(0.0, 50.0, 0), rising);
     EXPECT_DOUBLE_EQ(shown.bottom, 6.6);
     EXPECT_DOUBLE_EQ(shown.top, 115.0);
 
     // A negative intercept and a falling line: bottom stays below top and
-    // both ends lie outside the curve.
+    // both ends lie outside the curve (-150 .. -100 for counts 0..50).
     const PlotUnits falling = calibrated(-100.0, -1.0);
-    const YRange fallingCounts = SpectrumYRange::countsOf(-150.0, -100.0, falling);
-    EXPECT_DOUBLE_EQ(fallingCounts.bottom, 0.0);
-    EXPECT_DOUBLE_EQ(fallingCounts.top, 50.0);
     const YRange fallingShown = SpectrumYRange::shown({0.0, 55.0}, falling);
     EXPECT_DOUBLE_EQ(fallingShown.bottom, -155.0);
     EXPECT_DOUBLE_EQ(fallingShown.top, -100.0);
@@ -172,6 +166,32 @@ TEST(SpectrumYRange, CalibratedRangesFrameTheCalibratedCurve)
     const YRange plain = SpectrumYRange::shown({0.8, 11.0}, PlotUnits());
     EXPECT_DOUBLE_EQ(plain.bottom, 0.8);
     EXPECT_DOUBLE_EQ(plain.top, 11.0);
+}
+
+// One count's height under the bottom of the whole spectrum's automatic
+// range, which runs from 0 counts to the top with headroom.
+TEST(SpectrumYRange, BelowTheAxisIsOneCountUnderTheAutomaticBottom)
+{
+    struct Case {
+        const char* name;
+        PlotUnits units;
+        double highest;
+        int scaleType;
+        double below;
+    };
+    const Case cases[] = {
+        {"counts", PlotUnits(), 80.0, 0, -1.0},
+        {"counts, logarithmic", PlotUnits(), 80.0, 1, -1.0},
+        {"rising", calibrated(1000.0, 1.0), 80.0, 0, 999.0},
+        {"rising from a negative intercept", calibrated(-1000.0, 2.0), 80.0, 0, -1002.0},
+        {"falling: the view 912..1000", calibrated(1000.0, -1.0), 80.0, 0, 911.0},
+        {"falling, square root", calibrated(1000.0, -1.0), 80.0, 2, 1000.0 - 80.0 * 1.21 - 1.0},
+        {"falling, logarithmic", calibrated(1000.0, -1.0), 80.0, 1, 1000.0 - 80.0 * std::pow(10.0, 0.275) - 1.0},
+        {"falling, under the top's floor of 10", calibrated(0.0, -2.0), 3.0, 0, -22.0 - 2.0},
+        {"flat: the range 6..8", calibrated(7.0, 0.0), 80.0, 0, 5.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(SpectrumYRange::belowAxis(c.highest, c.scaleType, c.units), c.below) << c.name;
 }
 
 TEST(PlotNavigation, ZoomFactorPerAmountIsHeldAboveZero)

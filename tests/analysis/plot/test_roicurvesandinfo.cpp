@@ -53,7 +53,7 @@ struct UnitsCase {
     PlotUnits units;
 };
 
-TEST(RoiCurves, OneValuePerPointInDisplayUnitsAndMinusOneCountElsewhere)
+TEST(RoiCurves, OneValuePerPointInDisplayUnitsAndBelowTheAxisElsewhere)
 {
     const TenPoints data;
     const std::vector<RoiRecord> rois = twoRois(data);
@@ -70,9 +70,10 @@ TEST(RoiCurves, OneValuePerPointInDisplayUnitsAndMinusOneCountElsewhere)
         CTrazor engine;
         engine.setCurveData(nullptr, nullptr, 0, 4);
         RoiCurves curves;
-        curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, c.units});
+        // Outside the ROIs the value the plot gives as below its axis.
+        const double o = -123.5;
+        curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, c.units, o});
         const auto y = [&c](double count) { return c.units.yOfCount(count); };
-        const double o = y(-1.0);
         EXPECT_EQ(yOf(engine, 7), (std::vector<double>{o, o, y(20), y(30), y(40), o, o, y(70), y(80), o})) << c.name;
         EXPECT_EQ(yOf(engine, 8), (std::vector<double>{o, o, y(1), y(2), y(3), o, o, y(4), o, o})) << c.name;
         EXPECT_EQ(yOf(engine, 10), (std::vector<double>{o, o, y(5), y(6), y(7), o, o, o, o, o})) << c.name;
@@ -82,9 +83,6 @@ TEST(RoiCurves, OneValuePerPointInDisplayUnitsAndMinusOneCountElsewhere)
         EXPECT_EQ(xOf(engine, 7), x) << c.name;
         EXPECT_EQ(xOf(engine, 10), x) << c.name;
     }
-    // On a calibrated axis whose intercept lies below -1, a plain -1 would
-    // show inside the range; -1 count lies below the axis as the gap points do.
-    EXPECT_EQ(calibrated.yOfCount(-1.0), -7.0);
 }
 
 TEST(RoiCurves, TheFitCurveOnlyWithFitDataAndNothingWithoutRois)
@@ -94,19 +92,19 @@ TEST(RoiCurves, TheFitCurveOnlyWithFitDataAndNothingWithoutRois)
     RoiCurves curves;
     std::vector<RoiRecord> rois = twoRois(data);
     rois[0].fitData.clear();
-    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits()});
+    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits(), -1.0});
     EXPECT_EQ(engine.getCurveSize(7), 10);
     EXPECT_EQ(engine.getCurveSize(10), 0);
 
     // A later ROI shows where two overlap.
     rois.push_back(roiOver(data.channels, 3, 8));
     rois.back().backgroundData = std::vector<double>(6, 9.0);
-    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits()});
+    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits(), -1.0});
     EXPECT_EQ(yOf(engine, 8), (std::vector<double>{-1, -1, 1, 9, 9, 9, 9, 9, 9, -1}));
 
     engine.addCurveData(1.0, 1.0, 101);
     rois.clear();
-    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits()});
+    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits(), -1.0});
     for (int curve : {7, 8, 10, 101, 103})
         EXPECT_EQ(engine.getCurveSize(curve), 0) << curve;
 }
@@ -135,7 +133,7 @@ TEST(RoiCurves, RedrawingAStretchGivesWhatARebuildGives)
     CTrazor engine;
     engine.setCurveData(nullptr, nullptr, 0, 4);
     RoiCurves curves;
-    curves.rebuild(engine, RoiCurveData{rois, channels, counts, PlotUnits()});
+    curves.rebuild(engine, RoiCurveData{rois, channels, counts, PlotUnits(), -1.0});
     for (int step = 0; step < 200; ++step) {
         std::vector<PointRange> changed;
         const std::size_t k = random() % rois.size();
@@ -158,12 +156,12 @@ TEST(RoiCurves, RedrawingAStretchGivesWhatARebuildGives)
         if (rois.empty())
             rois.push_back(makeRoi(10, 20));
         changed.push_back({10, 20});
-        curves.redraw(engine, RoiCurveData{rois, channels, counts, PlotUnits()}, changed);
+        curves.redraw(engine, RoiCurveData{rois, channels, counts, PlotUnits(), -1.0}, changed);
 
         CTrazor fresh;
         fresh.setCurveData(nullptr, nullptr, 0, 4);
         RoiCurves rebuilt;
-        rebuilt.rebuild(fresh, RoiCurveData{rois, channels, counts, PlotUnits()});
+        rebuilt.rebuild(fresh, RoiCurveData{rois, channels, counts, PlotUnits(), -1.0});
         for (int curve : {7, 8, 10})
             ASSERT_EQ(yOf(engine, curve), yOf(fresh, curve)) << "step " << step << ", curve " << curve;
         double low = 0, high = 0, freshLow = 0, freshHigh = 0;
@@ -173,22 +171,26 @@ TEST(RoiCurves, RedrawingAStretchGivesWhatARebuildGives)
     }
 }
 
-TEST(RoiCurves, OtherDataOrUnitsRebuildInsteadOfRedrawing)
+TEST(RoiCurves, OtherDataUnitsOrAxisRebuildInsteadOfRedrawing)
 {
     TenPoints data;
     std::vector<RoiRecord> rois = twoRois(data);
     CTrazor engine;
     RoiCurves curves;
-    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits()});
+    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits(), -1.0});
     PlotUnits calibrated;
     calibrated.yMode = 1;
     calibrated.intercept = 100.0;
-    curves.redraw(engine, RoiCurveData{rois, data.channels, data.counts, calibrated}, {});
+    curves.redraw(engine, RoiCurveData{rois, data.channels, data.counts, calibrated, calibrated.yOfCount(-1.0)}, {});
     EXPECT_EQ(engine.yData(0, 7), 99.0) << "all points in the new units";
     data.channels.push_back(110);
     data.counts.push_back(100);
-    curves.redraw(engine, RoiCurveData{rois, data.channels, data.counts, calibrated}, {});
+    curves.redraw(engine, RoiCurveData{rois, data.channels, data.counts, calibrated, calibrated.yOfCount(-1.0)}, {});
     EXPECT_EQ(engine.getCurveSize(7), 11);
+    // The axis moved (another scale type on a falling calibration).
+    curves.redraw(engine, RoiCurveData{rois, data.channels, data.counts, calibrated, 50.0}, {});
+    EXPECT_EQ(engine.yData(0, 7), 50.0) << "every point outside the ROIs below the new axis";
+    EXPECT_EQ(engine.yData(10, 7), 50.0);
 }
 
 TEST(RoiCurves, LabelsAtTheCentroidsThatLieInsideTheirRoi)
@@ -212,7 +214,7 @@ TEST(RoiCurves, LabelsAtTheCentroidsThatLieInsideTheirRoi)
     }
     engine.setCurveData(x.data(), y.data(), 10, 4);
     RoiCurves curves;
-    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits()});
+    curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits(), -1.0});
     EXPECT_EQ(engine.customLabels(103), (QStringList{"ROI-1: Peak [103]", "ROI-3 [0]"}));
     EXPECT_EQ(xOf(engine, 103), (std::vector<double>{103.0, 0.0}));
     EXPECT_EQ(engine.yData(0, 103), 30.0) << "at the spectrum's y";
@@ -424,6 +426,68 @@ TEST_F(RoiView, OnACalibratedAxisTheRoiCurvesAreCalibratedAndTheLabelsInChannels
     EXPECT_EQ(engine().yData(45, 8), -3.0 + 0.5 * plot->rois[0].backgroundData[5]);
     EXPECT_EQ(engine().yData(10, 7), -3.5);
     EXPECT_LT(engine().yData(10, 7), yMin()) << "outside the ROIs below the shown range";
+}
+
+// The gap points of the spectrum and the ROI curves between the ROIs lie one
+// count's height below the bottom of the axis on any calibration and scale
+// type, so the line drops out of the plot and never shoots up past its top.
+TEST_F(RoiView, PointsOfNoCountLieJustBelowTheAxisOnEitherSlope)
+{
+    struct Case {
+        const char* name;
+        double intercept;
+        double slope;
+        double countHeight;
+    };
+    const Case cases[] = {
+        {"falling", 1000.0, -1.0, 1.0},
+        {"steeply falling", 0.0, -5.0, 5.0},
+        {"rising from a negative intercept", -1000.0, 1.0, 1.0},
+        {"flat", 7.0, 0.0, 1.0},
+    };
+    // Channels 0..9 and 12..39 (a gap of two channels), an ROI over 20..30.
+    std::vector<uint32_t> channels;
+    std::vector<uint32_t> counts;
+    for (uint32_t channel = 0; channel < 40; ++channel) {
+        if (channel == 10 || channel == 11)
+            continue;
+        channels.push_back(channel);
+        counts.push_back(5 + (channel * 7) % 76);
+    }
+    for (const Case& c : cases) {
+        makePlot();
+        plot->setSpectrumData(channels, counts);
+        plot->setCalibration(c.intercept, c.slope);
+        plot->applyYScale(true);
+        setRois({roiOver(plot->channels, 18, 28)});
+        for (int type : {0, 1, 2}) {
+            const std::string name = std::string(c.name) + ", scale type " + std::to_string(type);
+            plot->setYScaleType(type);
+            paint();
+            // Curve 4: points 0..9, the gap points at 10 and 11, then the rest.
+            ASSERT_EQ(engine().getCurveSize(4), 40) << name;
+            const double gap = engine().yData(10, 4);
+            EXPECT_EQ(engine().xData(10, 4), 10.0) << name;
+            EXPECT_EQ(engine().yData(11, 4), gap) << name;
+            EXPECT_DOUBLE_EQ(yMin() - gap, c.countHeight) << name << ": just below the bottom";
+            for (int i = 0; i < 40; ++i) {
+                if (i == 10 || i == 11)
+                    continue;
+                EXPECT_GE(engine().yData(i, 4), yMin()) << name << ", point " << i;
+                EXPECT_LE(engine().yData(i, 4), yMax()) << name << ", point " << i;
+            }
+            EXPECT_EQ(engine().yData(5, 7), gap) << name << ": before the ROI";
+            EXPECT_EQ(engine().yData(35, 8), gap) << name << ": after the ROI";
+            EXPECT_NE(engine().yData(20, 7), gap) << name << ": inside the ROI";
+
+            // Below the view of a working region as well.
+            plot->setWorkingRegionStart(20);
+            plot->setWorkingRegionEnd(30);
+            plot->showWorkingRegion();
+            EXPECT_LT(gap, yMin()) << name << ": working region";
+            plot->showFullView();
+        }
+    }
 }
 
 } // namespace

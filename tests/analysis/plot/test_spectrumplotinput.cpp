@@ -125,6 +125,51 @@ TEST_F(AnalyzerPlotInput, ZoomRectangleByModeAndModifiers)
     }
 }
 
+// On a calibrated axis the smallest zoom rectangle is 3 counts high, that is
+// 3 x |slope| in calibrated units, wherever the intercept puts the axis.
+TEST_F(AnalyzerPlotInput, ZoomRectangleOnACalibratedAxisIsThreeCountsHighAtLeast)
+{
+    struct Case {
+        double intercept;
+        double slope;
+        double countsHigh;
+        bool zooms;
+    };
+    const Case cases[] = {
+        {1000.0, 1.0, 4.0, true},   {1000.0, 1.0, 2.0, false},  {-1000.0, 1.0, 4.0, true},
+        {-1000.0, 1.0, 2.0, false}, {1000.0, -1.0, 4.0, true},  {1000.0, -1.0, 2.0, false},
+        {0.0, 2.0, 4.0, true},      {0.0, 2.0, 2.0, false}, // 2 counts are 4 units high
+    };
+    AnalyzerSettings::zoomMode.write(0);
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.intercept) + " + " + std::to_string(c.slope) + " x counts, " +
+                                 std::to_string(c.countsHigh) + " counts high";
+        makePlot();
+        fill(1000, [](int i) { return uint32_t(i % 101); });
+        plot->setCalibration(c.intercept, c.slope);
+        plot->setYScaleCalibrated(true);
+        zoomTo(100.5, 600.5);
+        paint();
+        const double y0 = c.intercept + c.slope * 40.0;
+        const QPoint from = pixelOf(200.0, y0);
+        const QPoint to = pixelOf(400.0, y0 + c.slope * c.countsHigh);
+        const double ya = engine().WC2DCy(from.y());
+        const double yb = engine().WC2DCy(to.y());
+        move(from);
+        press(from, Qt::ControlModifier);
+        drag(to);
+        release(to, Qt::ControlModifier);
+        if (c.zooms) {
+            EXPECT_DOUBLE_EQ(yMin(), std::min(ya, yb)) << name;
+            EXPECT_DOUBLE_EQ(yMax(), std::max(ya, yb)) << name;
+            EXPECT_FALSE(plot->isFullXView()) << name;
+        } else {
+            EXPECT_DOUBLE_EQ(xMin(), 100.5) << name << ": the view stays";
+            EXPECT_DOUBLE_EQ(xMax(), 600.5) << name;
+        }
+    }
+}
+
 TEST_F(AnalyzerPlotInput, EscapeEndsTheZoomRectangle)
 {
     makePlot();
