@@ -227,26 +227,19 @@ bool OstrelanalyzerSpectrumPlotWidget::isWorkingRegionView() const
 
 YRange OstrelanalyzerSpectrumPlotWidget::countRangeForChannels(int a, int b) const
 {
-    // The points whose x lies between those of a and b, as the spectrum
-    // curve places them; its gap points are no counts and take no part.
-    const PlotUnits now = units();
-    const double xa = now.xOfChannel(a);
-    const double xb = now.xOfChannel(b);
-    const double from = std::min(xa, xb);
-    const double to = std::max(xa, xb);
+    // The points whose channel lies between a and b; the channels are sorted,
+    // so the stretch is found by binary search. Gap points are no counts and
+    // take no part.
     const std::size_t n = std::min(channels.size(), counts.size());
-    bool found = false;
-    uint32_t lowest = 0;
-    uint32_t highest = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = now.xOfChannel(channels[i]);
-        if (!(x >= from && x <= to))
-            continue;
-        lowest = found ? std::min(lowest, counts[i]) : counts[i];
-        highest = found ? std::max(highest, counts[i]) : counts[i];
-        found = true;
-    }
-    return plotYRangeOfCounts(lowest, highest, scaleType);
+    const qint64 from = std::max<qint64>(std::min(a, b), 0);
+    const qint64 to = std::max(a, b);
+    const auto begin = channels.begin();
+    const auto first = std::lower_bound(begin, begin + n, from, [](uint32_t c, qint64 v) { return c < v; });
+    const auto last = std::upper_bound(first, begin + n, to, [](qint64 v, uint32_t c) { return v < c; });
+    if (to < 0 || first == last)
+        return plotYRangeOfCounts(0, 0, scaleType);
+    const auto [lowest, highest] = std::minmax_element(counts.begin() + (first - begin), counts.begin() + (last - begin));
+    return plotYRangeOfCounts(*lowest, *highest, scaleType);
 }
 
 double OstrelanalyzerSpectrumPlotWidget::belowAxis() const
