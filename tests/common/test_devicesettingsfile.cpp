@@ -1,6 +1,7 @@
 #include "common/devicesettingsboxes.h"
 #include "common/devicesettingsfile.h"
 #include "common/probedevice.h"
+#include "common/xmldepth.h"
 #include "tests/common/simulatedprobetest.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/recordingmessages.h"
@@ -9,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QWidget>
@@ -214,7 +216,7 @@ TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
         "&", "&amp;", "&#0;", "&#x41;", "&#xD800;", "<![CDATA[SP]]>", "<!-- note -->", "<?pi x?>", "]]>",
         "\xc3", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xef\xbb\xbf", QByteArray(1, '\0'), "<SN>SP-1001</SN>",
         "<DEVICE>", "</DEVICE>", " SETTINGS-ID=\"Q\"", "<!DOCTYPE OSTREL [<!ENTITY s \"SP-1001\">]>", "&s;", "\r\n",
-        "\xe2\x82\xac", "<", ">", "\"", "'",
+        "\xe2\x82\xac", "<", ">", "\"", "'", "<x:NOTE>n</x:NOTE>", " x:a=\"1\"",
     };
     std::mt19937 random(20260301);
     const QString path = TestEnvironment::homeDir() + "/mutant.dev";
@@ -271,6 +273,96 @@ TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
     // The mutants reach both outcomes, not only damage.
     EXPECT_GT(listed, mutants / 20);
     EXPECT_LT(listed, mutants - mutants / 20);
+}
+
+namespace {
+
+// A file of the probe whose DEVICE holds, after SN, elements nested down to
+// depth (the root at 1, DEVICE at 2).
+QByteArray nestedSettingsFile(int depth)
+{
+    QByteArray nested;
+    for (int level = 3; level <= depth; ++level)
+        nested += "<NOTE>";
+    for (int level = 3; level <= depth; ++level)
+        nested += "</NOTE>";
+    QByteArray file = fileBytes(fixture("matching.dev"));
+    return file.replace("<SN>SP-1001</SN>", "<SN>SP-1001</SN>" + nested);
+}
+
+} // namespace
+
+// Nesting deeper than any file of the system is damage: the listing, the
+// loader and the save agree, and reading stops at the first element too deep
+// (the line and column of the damage are those of that element's end).
+TEST_F(DeviceSettingsFileTest, AFileNestedTooDeepIsDamagedAndReadOnlyToThatDepth)
+{
+    const QString path = TestEnvironment::homeDir() + "/deep.dev";
+    struct Case {
+        int depth;
+        bool damaged;
+    };
+    for (const Case c : {Case{kMaxXmlElementDepth, false}, Case{kMaxXmlElementDepth + 1, true}, Case{10000, true}}) {
+        const QByteArray bytes = nestedSettingsFile(c.depth);
+        writeBytes(path, bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const QString listed = settingsIdsForSerial({path}, "SP-1001").value(0);
+        const DeviceSettingsLoadResult loaded = probe.loadSettingsFile(path, {});
+        EXPECT_LT(timer.elapsed(), 1000) << c.depth;
+        EXPECT_EQ(listed, c.damaged ? " " : "Lab A") << c.depth;
+        EXPECT_EQ(loaded.kind, c.damaged ? DeviceSettingsLoadResult::Kind::Damaged
+                                         : DeviceSettingsLoadResult::Kind::Loaded)
+            << c.depth;
+        EXPECT_EQ(settingsWrites().empty(), c.damaged) << c.depth;
+        clearCallLog();
+        if (c.damaged) {
+            const int tooDeep = bytes.indexOf("<NOTE>") + (kMaxXmlElementDepth - 2) * 6 + 6;
+            const int line = bytes.left(tooDeep).count('\n') + 1;
+            const int column = tooDeep - (bytes.lastIndexOf('\n', tooDeep - 1) + 1);
+            EXPECT_EQ(loaded.damage, QStringLiteral("The file nests elements more than %1 deep (line %2, column %3).")
+                                         .arg(kMaxXmlElementDepth)
+                                         .arg(line)
+                                         .arg(column))
+                << c.depth;
+            EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused);
+            EXPECT_EQ(fileBytes(path), bytes) << c.depth;
+        }
+    }
+    // Nor is another XML file so deep given to the DOM when a save looks at
+    // what it would replace: it is kept.
+    const QByteArray foreign = nestedSettingsFile(10000).replace("OSTREL>", "OTHER>");
+    writeBytes(path, foreign);
+    EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused);
+    EXPECT_EQ(fileBytes(path), foreign);
+}
+
+// Names are taken as they stand: a prefix that no namespace declares is part
+// of the name, for the listing and the loader alike.
+TEST_F(DeviceSettingsFileTest, PrefixedNamesAreNamesToTheListingAndTheLoaderAlike)
+{
+    using Kind = DeviceSettingsLoadResult::Kind;
+    const QByteArray matching = fileBytes(fixture("matching.dev"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString listed;
+        Kind loaded;
+    };
+    const Case cases[] = {
+        {"an element x:NOTE", QByteArray(matching).replace("<SN>", "<x:NOTE>note</x:NOTE><SN>"), "Lab A", Kind::Loaded},
+        {"an attribute x:a", QByteArray(matching).replace("<DEVICE ", "<DEVICE x:a=\"1\" "), "Lab A", Kind::Loaded},
+        {"a root x:OSTREL", QByteArray(matching).replace("OSTREL>", "x:OSTREL>"), " ", Kind::NotDeviceFile},
+        {"a serial x:SN", QByteArray(matching).replace("SN>", "x:SN>"), " ", Kind::NoSerial},
+    };
+    const QString path = TestEnvironment::homeDir() + "/prefixed.dev";
+    for (const Case& c : cases) {
+        writeBytes(path, c.bytes);
+        clearCallLog();
+        EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001").value(0), c.listed) << c.name;
+        EXPECT_EQ(probe.loadSettingsFile(path, {}).kind, c.loaded) << c.name;
+        EXPECT_EQ(settingsWrites(), c.loaded == Kind::Loaded ? allSettings : Writes()) << c.name;
+    }
 }
 
 TEST_F(DeviceSettingsFileTest, LoadedSettingsReachTheProbeAndTheCache)
