@@ -1,6 +1,7 @@
 #include "acquisition/spectrafiledocument.h"
 
 #include "acquisition/spectrafilescan.h"
+#include "common/xmldepth.h"
 
 #include <QDomComment>
 #include <QFile>
@@ -150,6 +151,11 @@ SpectraFileDocument::LoadResult HoldingReader::run()
         case QXmlStreamReader::StartElement:
             if (depth == 0 && reader.qualifiedName() != rootTag)
                 return LoadResult::ForeignRoot;
+            // No file of the program nests so deep; reading on would cost
+            // the DOM's parser time in the square of the depth, and its
+            // writer a stack frame per level.
+            if (depth >= kMaxXmlElementDepth)
+                return LoadResult::NotWellFormed;
             if (inSpectrumRun) {
                 if (reader.qualifiedName() == dataTag) {
                     if (hasLast)

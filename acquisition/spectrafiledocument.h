@@ -33,13 +33,18 @@ public:
     enum class LoadResult {
         Loaded,
         NotReadable,   // the file could not be opened
-        NotWellFormed, // not XML throughout: truncated, or damaged
-        ForeignRoot    // the root element is not OSTREL
+        // Not XML throughout (truncated, or damaged), or elements nested
+        // deeper than kMaxXmlElementDepth, which no file of the program is.
+        NotWellFormed,
+        ForeignRoot // the root element is not OSTREL
     };
 
     // Reads the file at path in one pass, holding DATA as it goes, so the
     // bulk of the data never becomes DOM nodes; a file as this program
     // writes it is split without a general XML reader (SpectraFileScan).
+    // Either way reading stops at the first element nested too deep, so the
+    // time is in proportion to the file and no deep tree reaches the DOM or
+    // its recursive writer.
     // Anything but Loaded leaves the document empty.
     LoadResult load(const QString& path);
     // An empty document that belongs to no file.

@@ -1,5 +1,7 @@
 #include "acquisition/spectrafilescan.h"
 
+#include "common/xmldepth.h"
+
 #include <cstring>
 #include <utility>
 
@@ -226,6 +228,8 @@ bool Scanner::startTag()
     if (nameStop == name || !gt)
         return false;
     const int depth = static_cast<int>(open.size());
+    if (depth >= kMaxXmlElementDepth)
+        return false;
     if (depth == 0) {
         if (!nameIs("OSTREL"))
             return false;

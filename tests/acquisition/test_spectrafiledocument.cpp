@@ -4,6 +4,7 @@
 #include "acquisition/spectrafiledocument.h"
 #include "acquisition/spectrafilenames.h"
 #include "acquisition/spectrafilescan.h"
+#include "common/xmldepth.h"
 #include "common/xmlfile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
@@ -265,6 +266,58 @@ TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
         EXPECT_EQ(document.load("case.vetra"), c.result) << c.name;
         if (c.result == Result::Loaded)
             expectSavedAsTheWholeDom(document, c.content, c.name);
+    }
+}
+
+// A file as the program writes it with elements nested inside DEVICE down to
+// depth (OSTREL at 1, DEVICE at 4), the deepest one empty; with a comment
+// after the root, which leaves it to the general reader.
+QByteArray nestedFile(int depth, bool withComment)
+{
+    QByteArray open;
+    QByteArray close;
+    for (int level = 5; level < depth; ++level) {
+        open += "<N>";
+        close += "</N>";
+    }
+    return "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n" + QByteArray(withComment ? "<!-- general -->\n" : "")
+        + "<VARNOK_1>\n<PROBE_A>\n<DEVICE>" + open + "<E/>" + close
+        + "</DEVICE>\n<SPECTRUM>\n<DATA>0 1</DATA>\n<DATA>1 2</DATA>\n</SPECTRUM>\n</PROBE_A>\n</VARNOK_1>\n"
+          "</OSTREL>\n";
+}
+
+// Nesting deeper than any file of the program: the quick split leaves the
+// file and the general reader finds it damaged; at the limit both read it.
+TEST(SpectraFileDocument, NestingDeeperThanTheLimitIsDamagedToBothReaders)
+{
+    using Result = SpectraFileDocument::LoadResult;
+    struct Case {
+        int depth;
+        bool withComment;
+        bool split;
+        Result result;
+    };
+    const Case cases[] = {
+        {kMaxXmlElementDepth, false, true, Result::Loaded},
+        {kMaxXmlElementDepth, true, false, Result::Loaded},
+        {kMaxXmlElementDepth + 1, false, false, Result::NotWellFormed},
+        {kMaxXmlElementDepth + 1, true, false, Result::NotWellFormed},
+        {10000, false, false, Result::NotWellFormed},
+    };
+    for (const Case& c : cases) {
+        const QByteArray content = nestedFile(c.depth, c.withComment);
+        const std::string which = std::to_string(c.depth) + (c.withComment ? " with a comment" : "");
+        SpectraFileScan::Result split;
+        EXPECT_EQ(SpectraFileScan::split(content.constData(), content.size(), &split), c.split) << which;
+        writeBytes("deep.vetra", content);
+        SpectraFileDocument document;
+        EXPECT_EQ(document.load("deep.vetra"), c.result) << which;
+        if (c.result == Result::Loaded) {
+            EXPECT_EQ(document.heldDataCount(), 1u) << which;
+            expectSavedAsTheWholeDom(document, content, which.c_str());
+        } else {
+            EXPECT_TRUE(document.root().childNodes().isEmpty()) << which;
+        }
     }
 }
 
