@@ -22,9 +22,10 @@
 // the DATA elements the SPECTRUM begins with, as the document holds them
 // (every one but the last of that run, each written exactly as
 // "<DATA>step count</DATA>" with canonical numbers), and leaves the rest of
-// the file as it is, without the declaration. The rest is then what the
-// general reader would leave: it parses into the same DOM, and the DATA taken
-// are the same, in the same order.
+// the file as it is, without the declaration and with every line end ("\r\n"
+// or a lone "\r") as the line feed an XML reader reads. The rest is then what
+// the general reader would leave: it parses into the same DOM, and the DATA
+// taken are the same, in the same order.
 //
 // Anything else, and anything not well-formed that the scan sees, gives
 // false: the general reader then decides. The scan reads each byte about
