@@ -277,17 +277,26 @@ TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
 
 namespace {
 
-// A file of the probe whose DEVICE holds, after SN, elements nested down to
-// depth (the root at 1, DEVICE at 2).
-QByteArray nestedSettingsFile(int depth)
+// A file of the probe whose DEVICE holds elements nested down to depth (the
+// root at 1, DEVICE at 2), after SN (from depth 3) or inside it (from 4).
+struct NestedSettingsFile {
+    QByteArray bytes;
+    // Where the first element too deep ends, when there is one.
+    int tooDeepEnd = -1;
+};
+
+NestedSettingsFile nestedSettingsFile(int depth, bool insideSerial)
 {
-    QByteArray nested;
-    for (int level = 3; level <= depth; ++level)
-        nested += "<NOTE>";
-    for (int level = 3; level <= depth; ++level)
-        nested += "</NOTE>";
-    QByteArray file = fileBytes(fixture("matching.dev"));
-    return file.replace("<SN>SP-1001</SN>", "<SN>SP-1001</SN>" + nested);
+    const int first = insideSerial ? 4 : 3;
+    const int levels = depth - first + 1;
+    const QByteArray nested = QByteArray("<NOTE>").repeated(levels) + QByteArray("</NOTE>").repeated(levels);
+    NestedSettingsFile file;
+    file.bytes = fileBytes(fixture("matching.dev"));
+    file.bytes.replace("<SN>SP-1001</SN>",
+                       insideSerial ? "<SN>SP-1001" + nested + "</SN>" : "<SN>SP-1001</SN>" + nested);
+    if (depth > kMaxXmlElementDepth)
+        file.tooDeepEnd = file.bytes.indexOf("<NOTE>") + (kMaxXmlElementDepth + 1 - first + 1) * 6;
+    return file;
 }
 
 } // namespace
@@ -298,40 +307,39 @@ QByteArray nestedSettingsFile(int depth)
 TEST_F(DeviceSettingsFileTest, AFileNestedTooDeepIsDamagedAndReadOnlyToThatDepth)
 {
     const QString path = TestEnvironment::homeDir() + "/deep.dev";
-    struct Case {
-        int depth;
-        bool damaged;
-    };
-    for (const Case c : {Case{kMaxXmlElementDepth, false}, Case{kMaxXmlElementDepth + 1, true}, Case{10000, true}}) {
-        const QByteArray bytes = nestedSettingsFile(c.depth);
-        writeBytes(path, bytes);
-        QElapsedTimer timer;
-        timer.start();
-        const QString listed = settingsIdsForSerial({path}, "SP-1001").value(0);
-        const DeviceSettingsLoadResult loaded = probe.loadSettingsFile(path, {});
-        EXPECT_LT(timer.elapsed(), 1000) << c.depth;
-        EXPECT_EQ(listed, c.damaged ? " " : "Lab A") << c.depth;
-        EXPECT_EQ(loaded.kind, c.damaged ? DeviceSettingsLoadResult::Kind::Damaged
-                                         : DeviceSettingsLoadResult::Kind::Loaded)
-            << c.depth;
-        EXPECT_EQ(settingsWrites().empty(), c.damaged) << c.depth;
-        clearCallLog();
-        if (c.damaged) {
-            const int tooDeep = bytes.indexOf("<NOTE>") + (kMaxXmlElementDepth - 2) * 6 + 6;
-            const int line = bytes.left(tooDeep).count('\n') + 1;
-            const int column = tooDeep - (bytes.lastIndexOf('\n', tooDeep - 1) + 1);
+    for (const int depth : {kMaxXmlElementDepth, kMaxXmlElementDepth + 1, 10000}) {
+        for (const bool insideSerial : {false, true}) {
+            const NestedSettingsFile file = nestedSettingsFile(depth, insideSerial);
+            const bool damaged = file.tooDeepEnd >= 0;
+            const std::string which = std::to_string(depth) + (insideSerial ? " inside SN" : " after SN");
+            writeBytes(path, file.bytes);
+            clearCallLog();
+            QElapsedTimer timer;
+            timer.start();
+            const QString listed = settingsIdsForSerial({path}, "SP-1001").value(0);
+            const DeviceSettingsLoadResult loaded = probe.loadSettingsFile(path, {});
+            EXPECT_LT(timer.elapsed(), 1000) << which;
+            EXPECT_EQ(listed, damaged ? " " : "Lab A") << which;
+            EXPECT_EQ(loaded.kind, damaged ? DeviceSettingsLoadResult::Kind::Damaged
+                                           : DeviceSettingsLoadResult::Kind::Loaded)
+                << which;
+            EXPECT_EQ(settingsWrites(), damaged ? Writes() : allSettings) << which;
+            if (!damaged)
+                continue;
+            const int line = file.bytes.left(file.tooDeepEnd).count('\n') + 1;
+            const int column = file.tooDeepEnd - (file.bytes.lastIndexOf('\n', file.tooDeepEnd - 1) + 1);
             EXPECT_EQ(loaded.damage, QStringLiteral("The file nests elements more than %1 deep (line %2, column %3).")
                                          .arg(kMaxXmlElementDepth)
                                          .arg(line)
                                          .arg(column))
-                << c.depth;
-            EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused);
-            EXPECT_EQ(fileBytes(path), bytes) << c.depth;
+                << which;
+            EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused) << which;
+            EXPECT_EQ(fileBytes(path), file.bytes) << which;
         }
     }
     // Nor is another XML file so deep given to the DOM when a save looks at
     // what it would replace: it is kept.
-    const QByteArray foreign = nestedSettingsFile(10000).replace("OSTREL>", "OTHER>");
+    const QByteArray foreign = nestedSettingsFile(10000, false).bytes.replace("OSTREL>", "OTHER>");
     writeBytes(path, foreign);
     EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused);
     EXPECT_EQ(fileBytes(path), foreign);
