@@ -365,6 +365,9 @@ SpectraFileDocument::LoadResult SpectraFileDocument::adopt(const QByteArray& res
                                                            std::vector<std::vector<HeldDatum>>& spectraData,
                                                            const QString& path)
 {
+    // The DOM's parser keeps a "\r" as it stands: the quick split hands it
+    // line feeds for the file's line ends, and a CR that the general reader
+    // read from a character reference (and wrote raw) stays a CR.
     QDomDocument parsed;
     if (!parsed.setContent(rest))
         return LoadResult::NotWellFormed;
