@@ -1,6 +1,7 @@
 #include "acquisition/spectrafiledocument.h"
 
 #include "acquisition/spectrafilescan.h"
+#include "common/xmldepth.h"
 
 #include <QDomComment>
 #include <QFile>
@@ -100,6 +101,23 @@ void settleText(QDomNode parent)
     }
 }
 
+// Every processing instruction under parent that a text (or CDATA) follows,
+// in document order.
+std::vector<QDomNode> instructionsBeforeText(const QDomNode& parent)
+{
+    std::vector<QDomNode> found;
+    const auto collect = [&found](const QDomNode& node, const auto& self) -> void {
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (child.isProcessingInstruction() && child.nextSibling().isText())
+                found.push_back(child);
+            else if (child.isElement())
+                self(child, self);
+        }
+    };
+    collect(parent, collect);
+    return found;
+}
+
 // Reads a spectra file in one pass and writes it again without the DATA
 // elements to be held, which it collects, one list per probe SPECTRUM in
 // document order. What it writes parses into the same nodes as the file
@@ -150,6 +168,11 @@ SpectraFileDocument::LoadResult HoldingReader::run()
         case QXmlStreamReader::StartElement:
             if (depth == 0 && reader.qualifiedName() != rootTag)
                 return LoadResult::ForeignRoot;
+            // No file of the program nests so deep; reading on would cost
+            // the DOM's parser time in the square of the depth, and its
+            // writer a stack frame per level.
+            if (depth >= kMaxXmlElementDepth)
+                return LoadResult::NotWellFormed;
             if (inSpectrumRun) {
                 if (reader.qualifiedName() == dataTag) {
                     if (hasLast)
@@ -342,6 +365,9 @@ SpectraFileDocument::LoadResult SpectraFileDocument::adopt(const QByteArray& res
                                                            std::vector<std::vector<HeldDatum>>& spectraData,
                                                            const QString& path)
 {
+    // The DOM's parser keeps a "\r" as it stands: the quick split hands it
+    // line feeds for the file's line ends, and a CR that the general reader
+    // read from a character reference (and wrote raw) stays a CR.
     QDomDocument parsed;
     if (!parsed.setContent(rest))
         return LoadResult::NotWellFormed;
@@ -413,26 +439,42 @@ std::size_t SpectraFileDocument::heldDataCount() const
 
 bool SpectraFileDocument::save(const QString& path, QString* errorString)
 {
-    // The DOM is written by the DOM itself, with a comment at the front of
-    // every SPECTRUM that holds DATA; its line is then replaced by the held
-    // DATA, each on a line of the same indentation, as the DOM would have
-    // written them. The comments carry a fresh random id, so no comment of
-    // the file can be taken for one.
+    // The DOM is written by the DOM itself, with comments as markers whose
+    // places are then mended in the bytes:
+    // - one at the front of every SPECTRUM that holds DATA; its line is
+    //   replaced by the held DATA, each on a line of the same indentation, as
+    //   the DOM would have written them;
+    // - one after every processing instruction that a text follows. The DOM
+    //   ends such an instruction with a line end, which reading the file back
+    //   takes into the text, so the text would grow by a line end at every
+    //   load and save. A comment before a text is written without one; that
+    //   line end and the comment's indentation go.
+    // The comments carry a fresh random id, so no comment of the file can be
+    // taken for one.
     struct Placement {
         QByteArray marker;
-        const std::vector<HeldDatum>* data;
+        const std::vector<HeldDatum>* data; // null after a processing instruction
         int position;
     };
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
     std::vector<Placement> placements;
     std::vector<QDomComment> markers;
+    const auto markerText = [&id, &placements](const char* kind) {
+        return QStringLiteral("%1 %2 %3").arg(QLatin1String(kind), id).arg(placements.size());
+    };
     for (HeldData& each : held) {
         if (each.data.empty())
             continue;
-        const QString text = QStringLiteral("held %1 %2").arg(id).arg(placements.size());
+        const QString text = markerText("held");
         markers.push_back(document.createComment(text));
         each.spectrum.insertBefore(markers.back(), each.spectrum.firstChild());
         placements.push_back(Placement{"<!--" + text.toLatin1() + "-->\n", &each.data, -1});
+    }
+    for (QDomNode instruction : instructionsBeforeText(document)) {
+        const QString text = markerText("text");
+        markers.push_back(document.createComment(text));
+        instruction.parentNode().insertAfter(markers.back(), instruction);
+        placements.push_back(Placement{"<!--" + text.toLatin1() + "-->", nullptr, -1});
     }
     QByteArray tree;
     {
@@ -443,12 +485,17 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
     for (QDomComment& marker : markers)
         marker.parentNode().removeChild(marker);
 
+    // The markers after instructions come in document order, so each is
+    // looked for after the one before: a file of many stays linear.
+    int afterInstruction = 0;
     for (Placement& placement : placements) {
-        placement.position = tree.indexOf(placement.marker);
+        placement.position = tree.indexOf(placement.marker, placement.data ? 0 : afterInstruction);
         if (placement.position < 0) {
-            *errorString = QStringLiteral("the held data of a spectrum have no place in the document");
+            *errorString = QStringLiteral("a marked place of the document is missing from what it wrote");
             return false;
         }
+        if (!placement.data)
+            afterInstruction = placement.position + placement.marker.size();
     }
     std::sort(placements.begin(), placements.end(),
               [](const Placement& a, const Placement& b) { return a.position < b.position; });
@@ -466,10 +513,15 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
     int from = 0;
     for (const Placement& placement : placements) {
         const int lineStart = tree.lastIndexOf('\n', placement.position) + 1;
-        output.append(tree.constData() + from, lineStart - from);
-        const QByteArray indent = tree.mid(lineStart, placement.position - lineStart);
-        for (const HeldDatum& datum : *placement.data)
-            output.appendData(indent, datum);
+        if (placement.data) {
+            output.append(tree.constData() + from, lineStart - from);
+            const QByteArray indent = tree.mid(lineStart, placement.position - lineStart);
+            for (const HeldDatum& datum : *placement.data)
+                output.appendData(indent, datum);
+        } else {
+            // Up to the line end that the instruction was written with.
+            output.append(tree.constData() + from, lineStart - 1 - from);
+        }
         from = placement.position + placement.marker.size();
     }
     output.append(tree.constData() + from, tree.size() - from);

@@ -23,7 +23,10 @@
 // "step count" with a decimal int step and an unsigned 32-bit count, no
 // attributes, no other content) is held; every other node stays in the DOM.
 // So the file written is byte for byte the file that the DOM holding all its
-// DATA as nodes would give.
+// DATA as nodes would give, but for one line end: the DOM writes one after
+// every processing instruction, also where a text follows it, and reading
+// the file back would take that line end into the text. The document writes
+// none there, so every text reads back as it was read.
 //
 // The writers of the file work on the DOM (root()). They see the last DATA
 // element of each SPECTRUM, the only one a spectrum plot may replace;
@@ -33,13 +36,19 @@ public:
     enum class LoadResult {
         Loaded,
         NotReadable,   // the file could not be opened
-        NotWellFormed, // not XML throughout: truncated, or damaged
-        ForeignRoot    // the root element is not OSTREL
+        // Not XML throughout (truncated, or damaged), or elements nested
+        // deeper than kMaxXmlElementDepth, which no file of the program is.
+        NotWellFormed,
+        ForeignRoot // the root element is not OSTREL
     };
 
     // Reads the file at path in one pass, holding DATA as it goes, so the
     // bulk of the data never becomes DOM nodes; a file as this program
     // writes it is split without a general XML reader (SpectraFileScan).
+    // Either way reading stops at the first element nested too deep, so the
+    // time is in proportion to the file and no deep tree reaches the DOM or
+    // its recursive writer. Line ends in texts read as line feeds, as XML
+    // reads them ("\r\n" and a lone "\r" alike).
     // Anything but Loaded leaves the document empty.
     LoadResult load(const QString& path);
     // An empty document that belongs to no file.

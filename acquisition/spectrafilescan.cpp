@@ -1,5 +1,7 @@
 #include "acquisition/spectrafilescan.h"
 
+#include "common/xmldepth.h"
+
 #include <cstring>
 #include <utility>
 
@@ -226,6 +228,8 @@ bool Scanner::startTag()
     if (nameStop == name || !gt)
         return false;
     const int depth = static_cast<int>(open.size());
+    if (depth >= kMaxXmlElementDepth)
+        return false;
     if (depth == 0) {
         if (!nameIs("OSTREL"))
             return false;
@@ -323,6 +327,28 @@ void Scanner::endRun()
     cutStart = nullptr;
 }
 
+// Appends the bytes from..to with the line ends of XML read as an XML reader
+// reads them: "\r\n" and a lone "\r" become "\n". The DOM's parser that
+// takes the rest keeps a "\r" as it stands, where the general reader (and
+// any reader of the file) sees a line feed.
+void appendWithLineFeeds(QByteArray& rest, const char* from, const char* to)
+{
+    while (from < to) {
+        const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(to - from)));
+        if (!cr) {
+            rest.append(from, static_cast<int>(to - from));
+            return;
+        }
+        rest.append(from, static_cast<int>(cr - from));
+        rest.append('\n');
+        from = cr + 1;
+        if (from < to && *from == '\n')
+            ++from;
+    }
+}
+
+// The file without its declaration and the DATA taken. A cut begins and ends
+// at the "<" of a DATA, so no "\r\n" spans two pieces.
 void Scanner::buildRest(const char* restStart)
 {
     qint64 size = end - restStart;
@@ -332,10 +358,10 @@ void Scanner::buildRest(const char* restStart)
     rest.reserve(static_cast<int>(size));
     const char* from = restStart;
     for (const auto& cut : cuts) {
-        rest.append(from, static_cast<int>(cut.first - from));
+        appendWithLineFeeds(rest, from, cut.first);
         from = cut.second;
     }
-    rest.append(from, static_cast<int>(end - from));
+    appendWithLineFeeds(rest, from, end);
 }
 
 } // namespace

@@ -17,17 +17,20 @@
 // whose names are ASCII letters, digits, "_", "." and "-", and text (no
 // comments, CDATA, processing instructions or document type, no character
 // references and no entities but the five predefined ones, valid UTF-8
-// without control characters). It checks that the elements nest. Of each SPECTRUM at element depth
-// 3 it takes the DATA elements the SPECTRUM begins with, as the document
-// holds them (every one but the last of that run, each written exactly as
+// without control characters), nested at most kMaxXmlElementDepth deep. It
+// checks that the elements nest. Of each SPECTRUM at element depth 3 it takes
+// the DATA elements the SPECTRUM begins with, as the document holds them
+// (every one but the last of that run, each written exactly as
 // "<DATA>step count</DATA>" with canonical numbers), and leaves the rest of
-// the file as it is, without the declaration. The rest is then what the
-// general reader would leave: it parses into the same DOM, and the DATA taken
-// are the same, in the same order.
+// the file as it is, without the declaration and with every line end ("\r\n"
+// or a lone "\r") as the line feed an XML reader reads. The rest is then what
+// the general reader would leave: it parses into the same DOM, and the DATA
+// taken are the same, in the same order.
 //
 // Anything else, and anything not well-formed that the scan sees, gives
 // false: the general reader then decides. The scan reads each byte about
-// once and allocates only the rest and the data taken.
+// once, stops at the first element nested too deep, and allocates only the
+// rest and the data taken.
 namespace SpectraFileScan {
 
 struct Result {

@@ -73,6 +73,27 @@ double medianMillisecondsOf(int rounds, Round round)
     return median(std::move(times));
 }
 
+// Elements "<N>" nested levels deep, then closed: the bytes a hostile file
+// puts where a reader expects a few levels.
+inline QByteArray nestedElements(int levels)
+{
+    return QByteArray("<N>").repeated(levels) + QByteArray("</N>").repeated(levels);
+}
+
+// Nestings of levels each, one after the other, until they fill at least
+// size bytes: a file as deep as a reader takes, of that size.
+inline QByteArray nestingsOf(int levels, int size)
+{
+    const QByteArray one = nestedElements(levels);
+    return one.repeated((size + one.size() - 1) / one.size());
+}
+
+// The number of levels that nestedElements() takes for about size bytes.
+inline int levelsForSize(int size)
+{
+    return size / 7;
+}
+
 // Before the application is made: the offscreen platform, unless the
 // environment names one.
 inline void useOffscreenUnlessSet()

@@ -3,6 +3,7 @@
 #include "common/devicesettingsfile.h"
 
 #include "common/probedevice.h"
+#include "common/xmldepth.h"
 #include "common/xmlfile.h"
 
 #include <QDateTime>
@@ -34,16 +35,140 @@ QByteArray fileBytes(const QString& path, bool* opened)
     return *opened ? file.readAll() : QByteArray();
 }
 
-// Moves to the next child element named name of the element the reader is
-// in; false at the end of that element (or of the file).
-bool enterChild(QXmlStreamReader& xml, const char* name)
-{
-    while (xml.readNextStartElement()) {
-        if (xml.qualifiedName() == QLatin1String(name))
-            return true;
-        xml.skipCurrentElement();
+// Builds the document of the elements, attributes and texts a reader meets,
+// as the DOM's own parser would build it from the same reader: a text of
+// white space only is left out. Without a document it does nothing.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(QDomDocument* document) : document(document) {}
+
+    void startElement(const QXmlStreamReader& xml)
+    {
+        if (!document)
+            return;
+        QDomElement element = document->createElement(xml.qualifiedName().toString());
+        // An empty document has no node of its own until the first is made.
+        if (current.isNull())
+            current = *document;
+        for (const QXmlStreamAttribute& attribute : xml.attributes())
+            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        current = current.appendChild(element);
     }
-    return false;
+    void endElement()
+    {
+        if (document)
+            current = current.parentNode();
+    }
+    void characters(const QXmlStreamReader& xml)
+    {
+        if (!document)
+            return;
+        const QString text = xml.text().toString();
+        if (text.trimmed().isEmpty())
+            return;
+        current.appendChild(xml.isCDATA() ? QDomNode(document->createCDATASection(text))
+                                          : QDomNode(document->createTextNode(text)));
+    }
+
+private:
+    QDomDocument* document;
+    QDomNode current;
+};
+
+// The one reading of a device settings file that both the listing and the
+// loader take: one pass of one streaming parser decides what the file is
+// and, for the loader, builds its document (of use only when the file is a
+// device file). Names are taken as they stand (no namespace processing:
+// "x:NOTE" is a name like any other). Reading stops at the first element
+// nested deeper than kMaxXmlElementDepth, so the time is in proportion to
+// the file.
+DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* document)
+{
+    DeviceSettingsHead head;
+    // Bytes that are no UTF-8 damage the file; read with replacement
+    // characters, the file still shows whether it means to be a device file.
+    const QString utf8Problem = utf8Damage(bytes);
+    QXmlStreamReader xml;
+    if (utf8Problem.isEmpty())
+        xml.addData(bytes);
+    else
+        xml.addData(QString::fromUtf8(bytes));
+    xml.setNamespaceProcessing(false);
+    DocumentBuilder builder(utf8Problem.isEmpty() ? document : nullptr);
+
+    // Of the root's first DEVICE child (depth 2) and that one's first SN
+    // child (depth 3); the serial number is all the text inside SN.
+    bool rootSeen = false;
+    bool inDevice = false;
+    bool inSerial = false;
+    bool tooDeep = false;
+    int depth = 0;
+    // Well-formed to the last byte: a break after SN would leave the
+    // settings behind it unread.
+    while (!xml.atEnd() && !tooDeep) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (!rootSeen) {
+                if (xml.qualifiedName() != QLatin1String(rootName))
+                    return DeviceSettingsHead();
+                rootSeen = true;
+            }
+            if (++depth > kMaxXmlElementDepth) {
+                tooDeep = true;
+                break;
+            }
+            if (depth == 2 && !head.hasDevice && xml.qualifiedName() == QLatin1String(deviceName)) {
+                head.hasDevice = inDevice = true;
+                const QXmlStreamAttributes attributes = xml.attributes();
+                head.hasSettingsId = attributes.hasAttribute(QLatin1String(settingsIdName));
+                head.settingsId = attributes.value(QLatin1String(settingsIdName)).toString();
+            } else if (depth == 3 && inDevice && !head.hasSerial && xml.qualifiedName() == QLatin1String(serialName)) {
+                head.hasSerial = inSerial = true;
+            }
+            builder.startElement(xml);
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 3)
+                inSerial = false;
+            else if (depth == 2)
+                inDevice = false;
+            --depth;
+            builder.endElement();
+            break;
+        case QXmlStreamReader::Characters:
+            builder.characters(xml);
+            if (inSerial)
+                head.serial += xml.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            if (inSerial)
+                head.serial += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (!rootSeen)
+        return DeviceSettingsHead();
+    head.damage = utf8Problem;
+    if (head.damage.isEmpty() && tooDeep) {
+        head.damage = QStringLiteral("The file nests elements more than %1 deep (line %2, column %3).")
+                          .arg(kMaxXmlElementDepth)
+                          .arg(xml.lineNumber())
+                          .arg(xml.columnNumber());
+    } else if (head.damage.isEmpty() && xml.hasError()) {
+        head.damage = QStringLiteral("The file is not well-formed XML: %1 (line %2, column %3).")
+                          .arg(xml.errorString())
+                          .arg(xml.lineNumber())
+                          .arg(xml.columnNumber());
+    }
+    head.kind = head.damage.isEmpty() ? DeviceSettingsHead::Kind::DeviceFile : DeviceSettingsHead::Kind::Damaged;
+    if (head.kind == DeviceSettingsHead::Kind::Damaged) {
+        head.hasDevice = head.hasSerial = head.hasSettingsId = false;
+        head.serial.clear();
+        head.settingsId.clear();
+    }
+    return head;
 }
 
 } // namespace
@@ -60,46 +185,7 @@ QString DeviceSettingsHead::configurationName() const
 
 DeviceSettingsHead scanDeviceSettings(const QByteArray& bytes)
 {
-    DeviceSettingsHead head;
-    // Bytes that are no UTF-8 damage the file; read with replacement
-    // characters, the file still shows whether it means to be a device file.
-    const QString utf8Problem = utf8Damage(bytes);
-    QXmlStreamReader xml;
-    if (utf8Problem.isEmpty())
-        xml.addData(bytes);
-    else
-        xml.addData(QString::fromUtf8(bytes));
-    xml.setNamespaceProcessing(false);
-    if (!xml.readNextStartElement() || xml.qualifiedName() != QLatin1String(rootName))
-        return head;
-    if (enterChild(xml, deviceName)) {
-        head.hasDevice = true;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        head.hasSettingsId = attributes.hasAttribute(QLatin1String(settingsIdName));
-        head.settingsId = attributes.value(QLatin1String(settingsIdName)).toString();
-        if (enterChild(xml, serialName)) {
-            head.hasSerial = true;
-            head.serial = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        }
-    }
-    // Well-formed to the last byte: a break after SN would leave the
-    // settings behind it unread.
-    while (!xml.atEnd())
-        xml.readNext();
-    head.damage = utf8Problem;
-    if (head.damage.isEmpty() && xml.hasError()) {
-        head.damage = QStringLiteral("The file is not well-formed XML: %1 (line %2, column %3).")
-                          .arg(xml.errorString())
-                          .arg(xml.lineNumber())
-                          .arg(xml.columnNumber());
-    }
-    head.kind = head.damage.isEmpty() ? DeviceSettingsHead::Kind::DeviceFile : DeviceSettingsHead::Kind::Damaged;
-    if (head.kind == DeviceSettingsHead::Kind::Damaged) {
-        head.hasDevice = head.hasSerial = head.hasSettingsId = false;
-        head.serial.clear();
-        head.settingsId.clear();
-    }
-    return head;
+    return readDeviceSettings(bytes, nullptr);
 }
 
 DeviceSettingsFile readDeviceSettingsFile(const QString& path)
@@ -109,18 +195,12 @@ DeviceSettingsFile readDeviceSettingsFile(const QString& path)
     const QByteArray bytes = fileBytes(path, &opened);
     if (!opened)
         return file;
-    file.head = scanDeviceSettings(bytes);
-    if (file.head.kind != DeviceSettingsHead::Kind::DeviceFile)
-        return file;
-    // The same parser builds the document, so it holds what the scan saw.
-    QXmlStreamReader xml(bytes);
-    QString error;
-    if (!file.document.setContent(&xml, false, &error)) {
-        file.head.kind = DeviceSettingsHead::Kind::Damaged;
-        file.head.damage = QStringLiteral("The file is not well-formed XML: %1.").arg(error);
-        return file;
+    QDomDocument document;
+    file.head = readDeviceSettings(bytes, &document);
+    if (file.head.kind == DeviceSettingsHead::Kind::DeviceFile) {
+        file.document = document;
+        file.device = document.documentElement().firstChildElement(QLatin1String(deviceName));
     }
-    file.device = file.document.documentElement().firstChildElement(QLatin1String(deviceName));
     return file;
 }
 

@@ -12,12 +12,18 @@
 //
 // The listing of stored configurations (settingsIdsForSerial, the probe
 // widget's menu) and the loader (ProbeDevice::loadSettingsFile) decode a
-// file with the one scan below, so a file that one accepts the other
-// accepts, with the same serial number and the same configuration name.
+// file with one reading, in one pass of one streaming parser, so a file that
+// one accepts the other accepts, with the same serial number and the same
+// configuration name; the loader's document is built in that same pass.
+// Element and attribute names are taken as they stand: a name with a prefix
+// no namespace declares ("x:NOTE") is a name like any other.
 //
 // A file is damaged when its bytes are not valid UTF-8 (the system writes
-// its files in UTF-8 only) or when it is not well-formed XML from the first
-// byte to the last; a damaged file is neither listed nor applied.
+// its files in UTF-8 only), when it is not well-formed XML from the first
+// byte to the last, or when it nests elements deeper than
+// kMaxXmlElementDepth (the root at depth 1; the system writes three levels);
+// a damaged file is neither listed nor applied. Reading stops at the first
+// element nested too deep, so it takes time in proportion to the file.
 struct DeviceSettingsHead {
     enum class Kind {
         NotDeviceFile, // cannot be opened, or no root element OSTREL
@@ -45,7 +51,9 @@ struct DeviceSettingsHead {
 DeviceSettingsHead scanDeviceSettings(const QByteArray& bytes);
 
 // A device settings file read for loading: the scan, and for a device file
-// the document (built by the same parser) with its DEVICE element.
+// the document of its elements, attributes and texts (built in the same
+// pass, a text of white space only left out as the DOM's parser leaves it) with
+// its DEVICE element. Anything but a device file leaves both null.
 struct DeviceSettingsFile {
     DeviceSettingsHead head;
     QDomDocument document;

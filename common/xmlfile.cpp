@@ -1,10 +1,13 @@
 #include "common/xmlfile.h"
 
+#include "common/xmldepth.h"
+
 #include <QDomElement>
 #include <QDomText>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -14,6 +17,31 @@ bool isXmlCharacter(uint codePoint)
         || (codePoint >= 0x20 && codePoint <= 0xD7FF)
         || (codePoint >= 0xE000 && codePoint <= 0xFFFD)
         || (codePoint >= 0x10000 && codePoint <= 0x10FFFF);
+}
+
+// True when an element of the bytes lies deeper than kMaxXmlElementDepth.
+// Reads as far as that element or the first error, decoded as UTF-8 with
+// replacement characters, so a byte that is no UTF-8 does not end the look
+// before the DOM's parser, which reads on past it, would meet the depth.
+bool nestedTooDeep(const QByteArray& bytes)
+{
+    QXmlStreamReader xml(QString::fromUtf8(bytes));
+    xml.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxXmlElementDepth)
+                return true;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -58,7 +86,9 @@ XmlFileContent readXmlFile(const QString& path)
     content.opened = true;
     const QByteArray bytes = file.readAll();
     content.empty = bytes.isEmpty();
-    content.wellFormed = content.document.setContent(bytes);
+    // The DOM's parser takes time in the square of the depth, and the DOM's
+    // recursion a stack frame per level: a tree so deep is not given to it.
+    content.wellFormed = !nestedTooDeep(bytes) && content.document.setContent(bytes);
     return content;
 }
 

@@ -1,14 +1,21 @@
 // Lists the configuration names of a folder of 500 device settings files for
 // one probe, as the probe widget's configurations menu does, and prints the
-// time it takes.
+// time it takes. Then times the loader's read of one file nested deep inside
+// its DEVICE (10,000 levels; 1 MB of one nesting; 1 MB of nestings as deep as
+// the readers take), and the listing of a folder of that one file, beside the
+// goal of 0.5 s and the whole DOM's parse that the loader did before.
 #include "bench/benchfigures.h"
+#include "common/devicesettingsfile.h"
 #include "common/probedevice.h"
+#include "common/xmldepth.h"
 #include "common/xmlfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +48,64 @@ void writeSettingsFile(const QString& path, int index)
     writeXmlFile(path, document);
 }
 
+// A file of the probe looked for with what is given inside its DEVICE
+// (DEVICE at depth 2), after the SN.
+QByteArray withinDevice(const QByteArray& nested)
+{
+    return "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <DEVICE SETTINGS-ID=\"Deep\">\n"
+           "        <SN>SP-000042</SN>"
+        + nested + "\n    </DEVICE>\n</OSTREL>\n";
+}
+
+void printNestedReads(const QString& folder)
+{
+    constexpr double goalMilliseconds = 500;
+    constexpr int deviceDepth = 2;
+    struct Row {
+        const char* name;
+        QByteArray content;
+        // The whole DOM's parse of one nesting of 1 MB overflows the stack.
+        bool wholeDomRuns;
+    };
+    const Row rows[] = {
+        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), true},
+        {"1 MB, one nesting",
+         withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))), false},
+        {"1 MB, nestings at the limit",
+         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), true},
+    };
+    std::printf("\nOne device settings file nested deep inside DEVICE (median milliseconds)\n");
+    std::printf("%-28s %9s %10s %10s %8s %20s %10s\n", "file", "size KB", "loader", "listing", "goal", "result",
+                "whole DOM");
+    const QString path = QDir(folder).filePath("nested.dev");
+    for (const Row& row : rows) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(row.content);
+        file.close();
+        DeviceSettingsHead::Kind kind = DeviceSettingsHead::Kind::NotDeviceFile;
+        const double loader = BenchFigures::millisecondsPerRun([&] { kind = readDeviceSettingsFile(path).head.kind; });
+        QString listed;
+        const double listing =
+            BenchFigures::millisecondsPerRun([&] { listed = settingsIdsForSerial({path}, "SP-000042").value(0); });
+        char wholeDom[32] = "not run";
+        if (row.wholeDomRuns) {
+            const double parse = BenchFigures::millisecondsPerRun([&] {
+                QXmlStreamReader xml(row.content);
+                QDomDocument document;
+                document.setContent(&xml, false);
+            });
+            std::snprintf(wholeDom, sizeof wholeDom, "%.2f", parse);
+        }
+        const QByteArray result = QByteArray(kind == DeviceSettingsHead::Kind::Damaged ? "damaged" : "loaded")
+            + (listed == " " ? ", not listed" : ", listed");
+        std::printf("%-28s %9.1f %10.2f %10.2f %8.0f %20s %10s%s\n", row.name, row.content.size() / 1000.0, loader,
+                    listing, goalMilliseconds, result.constData(), wholeDom,
+                    loader < goalMilliseconds && listing < goalMilliseconds ? "" : "   OVER THE GOAL");
+    }
+    std::printf("(not run: the whole DOM's parse of one nesting of 1 MB overflows the stack)\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,5 +135,10 @@ int main(int argc, char** argv)
                 "min %.2f ms, median %.2f ms, max %.2f ms\n",
                 fileCount, matches, runs, milliseconds.front(), milliseconds[milliseconds.size() / 2],
                 milliseconds.back());
+
+    QTemporaryDir nestedFolder;
+    if (!nestedFolder.isValid())
+        return 1;
+    printNestedReads(nestedFolder.path());
     return 0;
 }

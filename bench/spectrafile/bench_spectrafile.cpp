@@ -8,8 +8,13 @@
 // program writes it, against the general XML reader (the same file with a
 // comment after its root, which the quick split leaves to that reader). Then
 // measures the peak memory (VmHWM) of each way in a process of its own.
+// Last, times the load of a current file nested deep inside its DEVICE
+// (10,000 levels; 1 MB of one nesting; 1 MB of nestings as deep as the
+// readers take) beside the goal of 0.5 s and the whole DOM's parse that the
+// load did before.
 //
 //   bench_spectrafile                       the whole benchmark
+//   bench_spectrafile --nesting             only the loads of nested files
 //   bench_spectrafile --memory ours|dom F   one way on file F, prints its peak
 #include "acquisition/ostrelmainwindow.h"
 #include "acquisition/ostrelprobewidget.h"
@@ -17,12 +22,15 @@
 #include "acquisition/plots/ostrelsettings.h"
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 #include "bench/benchfigures.h"
+#include "acquisition/spectrafiledocument.h"
 #include "common/applicationsetup.h"
+#include "common/xmldepth.h"
 #include "kovlink/kovlink_control.h"
 #include "tests/acquisition/domspectrafile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +173,62 @@ std::pair<long, long> measuredPeak(const char* way, const QString& source, const
     return BenchFigures::childPeakKilobytes({"--memory", way, copy});
 }
 
+// A current file of the program with what is given inside the DEVICE of its
+// probe block (DEVICE at depth 4).
+QByteArray withinDevice(const QByteArray& nested)
+{
+    return "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <VARNOK_1701>\n        <PROBE_P1-0>\n"
+           "            <DEVICE>"
+        + nested
+        + "</DEVICE>\n            <SPECTRUM>\n                <DATA>0 1</DATA>\n                <DATA>1 2</DATA>\n"
+          "            </SPECTRUM>\n        </PROBE_P1-0>\n    </VARNOK_1701>\n</OSTREL>\n";
+}
+
+void printNestedLoads(const QDir& folder)
+{
+    constexpr double goalMilliseconds = 500;
+    constexpr int deviceDepth = 4;
+    struct Row {
+        const char* name;
+        QByteArray content;
+        // The whole DOM's parse of one nesting of 1 MB overflows the stack.
+        bool wholeDomRuns;
+    };
+    const Row rows[] = {
+        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), true},
+        {"1 MB, one nesting",
+         withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))), false},
+        {"1 MB, nestings at the limit",
+         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), true},
+    };
+    std::printf("\nLoading a current file nested deep inside DEVICE (SpectraFileDocument::load, median milliseconds)\n");
+    std::printf("%-28s %9s %10s %8s %12s %10s\n", "file", "size KB", "load", "goal", "result", "whole DOM");
+    const QString path = folder.filePath(QStringLiteral("nested.vetra"));
+    for (const Row& row : rows) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(row.content);
+        file.close();
+        SpectraFileDocument::LoadResult result = SpectraFileDocument::LoadResult::Loaded;
+        const double load = BenchFigures::millisecondsPerRun([&] {
+            SpectraFileDocument document;
+            result = document.load(path);
+        });
+        char wholeDom[32] = "not run";
+        if (row.wholeDomRuns) {
+            const double parse = BenchFigures::millisecondsPerRun([&] {
+                QDomDocument document;
+                document.setContent(row.content);
+            });
+            std::snprintf(wholeDom, sizeof wholeDom, "%.2f", parse);
+        }
+        std::printf("%-28s %9.1f %10.2f %8.0f %12s %10s%s\n", row.name, row.content.size() / 1000.0, load,
+                    goalMilliseconds, result == SpectraFileDocument::LoadResult::Loaded ? "loaded" : "damaged",
+                    wholeDom, load < goalMilliseconds ? "" : "   OVER THE GOAL");
+    }
+    std::printf("(not run: the whole DOM's parse of one nesting of 1 MB overflows the stack)\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +249,10 @@ int main(int argc, char** argv)
         return memoryRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     const QDir folder(home->path());
+    if (argc == 2 && QByteArray(argv[1]) == "--nesting") {
+        printNestedLoads(folder);
+        return 0;
+    }
     const int sizes[] = {10000, 100000, 1000000};
     std::printf("One save adding %d steps on each of %d probes, median of %d saves (seconds)\n", stepsPerSave,
                 probeCount, rounds);
@@ -246,5 +314,6 @@ int main(int argc, char** argv)
         std::printf("%10d %12.1f (%6.1f) %12.1f (%6.1f)\n", elements, oursPeak.second / 1024.0,
                     oursPeak.first / 1024.0, domPeak.second / 1024.0, domPeak.first / 1024.0);
     }
+    printNestedLoads(folder);
     return 0;
 }

@@ -167,11 +167,17 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
         save();
         written = fileBytes(currentFile());
     }
+    // Well-formed, but nested deeper than any file of the program: kept in
+    // the DOM it would cost a stack frame per level at every save.
+    const QByteArray deep = QByteArray(written).replace(
+        "<DEVICE>", "<DEVICE>" + QByteArray("<N>").repeated(10000) + QByteArray("</N>").repeated(10000));
+    ASSERT_GT(deep.size(), written.size());
     const Case cases[] = {
         {"foreign root", "<?xml version='1.0'?>\n<OTHER>\n    <DATA>0 1</DATA>\n</OTHER>\n", "is not a spectra file"},
         {"truncated", written.left(written.size() / 2), "is damaged"},
         {"no XML", "not a spectra file at all", "is damaged"},
         {"empty", "", "is damaged"},
+        {"nested 10,000 deep", deep, "is damaged"},
     };
     int step = 10;
     for (const Case& c : cases) {
@@ -184,6 +190,7 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
         EXPECT_EQ(fileBytes(path), c.content) << c.name;
         EXPECT_NE(currentFile(), path) << c.name;
         EXPECT_EQ(dataTexts(currentFile(), "1701", "P0-1"), QStringList{QStringLiteral("%1 3").arg(step)}) << c.name;
+        EXPECT_LT(QFileInfo(currentFile()).size(), written.size() + 200) << c.name;
         EXPECT_TRUE(window->statusBar()->currentMessage().contains(path)) << c.name;
         EXPECT_TRUE(window->statusBar()->currentMessage().contains(c.message)) << c.name;
         ++step;

@@ -4,6 +4,7 @@
 #include "acquisition/spectrafiledocument.h"
 #include "acquisition/spectrafilenames.h"
 #include "acquisition/spectrafilescan.h"
+#include "common/xmldepth.h"
 #include "common/xmlfile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
@@ -266,6 +267,133 @@ TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
         if (c.result == Result::Loaded)
             expectSavedAsTheWholeDom(document, c.content, c.name);
     }
+}
+
+// A file as the program writes it with elements nested inside DEVICE down to
+// depth (OSTREL at 1, DEVICE at 4), the deepest one empty; with a comment
+// after the root, which leaves it to the general reader.
+QByteArray nestedFile(int depth, bool withComment)
+{
+    QByteArray open;
+    QByteArray close;
+    for (int level = 5; level < depth; ++level) {
+        open += "<N>";
+        close += "</N>";
+    }
+    return "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n" + QByteArray(withComment ? "<!-- general -->\n" : "")
+        + "<VARNOK_1>\n<PROBE_A>\n<DEVICE>" + open + "<E/>" + close
+        + "</DEVICE>\n<SPECTRUM>\n<DATA>0 1</DATA>\n<DATA>1 2</DATA>\n</SPECTRUM>\n</PROBE_A>\n</VARNOK_1>\n"
+          "</OSTREL>\n";
+}
+
+// Nesting deeper than any file of the program: the quick split leaves the
+// file and the general reader finds it damaged; at the limit both read it.
+TEST(SpectraFileDocument, NestingDeeperThanTheLimitIsDamagedToBothReaders)
+{
+    using Result = SpectraFileDocument::LoadResult;
+    struct Case {
+        int depth;
+        bool withComment;
+        bool split;
+        Result result;
+    };
+    const Case cases[] = {
+        {kMaxXmlElementDepth, false, true, Result::Loaded},
+        {kMaxXmlElementDepth, true, false, Result::Loaded},
+        {kMaxXmlElementDepth + 1, false, false, Result::NotWellFormed},
+        {kMaxXmlElementDepth + 1, true, false, Result::NotWellFormed},
+        {10000, false, false, Result::NotWellFormed},
+    };
+    for (const Case& c : cases) {
+        const QByteArray content = nestedFile(c.depth, c.withComment);
+        const std::string which = std::to_string(c.depth) + (c.withComment ? " with a comment" : "");
+        SpectraFileScan::Result split;
+        EXPECT_EQ(SpectraFileScan::split(content.constData(), content.size(), &split), c.split) << which;
+        writeBytes("deep.vetra", content);
+        SpectraFileDocument document;
+        EXPECT_EQ(document.load("deep.vetra"), c.result) << which;
+        if (c.result == Result::Loaded) {
+            EXPECT_EQ(document.heldDataCount(), 1u) << which;
+            expectSavedAsTheWholeDom(document, content, which.c_str());
+        } else {
+            EXPECT_TRUE(document.root().childNodes().isEmpty()) << which;
+        }
+    }
+}
+
+// The DOM writes a line end after a processing instruction also where a text
+// follows it; read back, the text would hold it, one more at every load and
+// save. The document writes none there: the text reads back as it was read,
+// and from the first save on every load and save writes the same bytes.
+TEST(SpectraFileDocument, AProcessingInstructionInsideATextLeavesTheTextAsItWasRead)
+{
+    const QByteArray dates[] = {
+        "2024-01-31<?pi x?>T23:59:59",
+        "<?pi?>2024-01-31T23:59:59",
+        "2024-01-31T23:59:59<?pi x?>",
+        "2024<?a?>-01-31<?b c d?><?e?>T23:59:59",
+        "2024-01-31<?pi x?><![CDATA[T23:59]]>:59",
+        "<!-- c --><?pi x?>2024-01-31T23:59:59",
+    };
+    for (const QByteArray& date : dates) {
+        const QByteArray content = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n    <STARTDATE>" + date
+            + "</STARTDATE>\n    <VARNOK_1>\n        <PROBE_A>\n            <SPECTRUM>\n"
+              "                <DATA>0 1</DATA>\n                <DATA>1 2</DATA>\n            </SPECTRUM>\n"
+              "        </PROBE_A>\n    </VARNOK_1>\n</OSTREL>\n";
+        writeBytes("pi.vetra", content);
+        SpectraFileDocument document;
+        ASSERT_EQ(document.load("pi.vetra"), SpectraFileDocument::LoadResult::Loaded) << date.toStdString();
+        EXPECT_EQ(document.root().firstChildElement("STARTDATE").text(), "2024-01-31T23:59:59") << date.toStdString();
+        const QByteArray first = savedText(document);
+        EXPECT_EQ(savedText(document), first) << date.toStdString();
+
+        QDomDocument readBack;
+        ASSERT_TRUE(readBack.setContent(first));
+        EXPECT_EQ(readBack.documentElement().firstChildElement("STARTDATE").text(), "2024-01-31T23:59:59")
+            << first.toStdString();
+        SpectraFileDocument again;
+        ASSERT_EQ(again.load("written.vetra"), SpectraFileDocument::LoadResult::Loaded);
+        EXPECT_EQ(savedText(again).toStdString(), first.toStdString());
+    }
+}
+
+// A line end in a text reads as a line feed, as XML reads it, whichever
+// reader takes the file; a character reference to CR stays a CR.
+TEST(SpectraFileDocument, ALineEndInATextReadsAsALineFeedToBothReaders)
+{
+    const QByteArray content = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\r\n"
+                               "    <NOTE>a\rb\r\nc\n\rd\r</NOTE>\r"
+                               "    <VARNOK_1><PROBE_A><SPECTRUM><DATA>0 1</DATA>\r\n<DATA>1 2</DATA>\r"
+                               "<DATA>2 3</DATA></SPECTRUM></PROBE_A></VARNOK_1>\r\n"
+                               "</OSTREL>\r\n";
+    const QByteArray comment = "<!-- general -->";
+    QByteArray viaGeneralReader = content;
+    viaGeneralReader.replace("<VARNOK_1>", comment + "<VARNOK_1>");
+    SpectraFileScan::Result split;
+    ASSERT_TRUE(SpectraFileScan::split(content.constData(), content.size(), &split));
+    ASSERT_FALSE(SpectraFileScan::split(viaGeneralReader.constData(), viaGeneralReader.size(), &split));
+
+    writeBytes("quick.vetra", content);
+    SpectraFileDocument quick;
+    ASSERT_EQ(quick.load("quick.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    EXPECT_EQ(quick.heldDataCount(), 2u);
+    EXPECT_EQ(quick.root().firstChildElement("NOTE").text(), "a\nb\nc\n\nd\n");
+    const QByteArray quickly = savedText(quick);
+    EXPECT_TRUE(quickly.contains("<NOTE>a\nb\nc\n\nd\n</NOTE>")) << quickly.toStdString();
+
+    writeBytes("general.vetra", viaGeneralReader);
+    SpectraFileDocument general;
+    ASSERT_EQ(general.load("general.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    EXPECT_EQ(general.heldDataCount(), 2u);
+    QByteArray generally = savedText(general);
+    generally.replace("    " + comment + "\n", "");
+    EXPECT_EQ(generally.toStdString(), quickly.toStdString());
+
+    writeBytes("reference.vetra", QByteArray(content).replace("<NOTE>a\r", "<NOTE>a&#xd;"));
+    SpectraFileDocument reference;
+    ASSERT_EQ(reference.load("reference.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    EXPECT_EQ(reference.root().firstChildElement("NOTE").text(), "a\rb\nc\n\nd\n");
+    EXPECT_TRUE(savedText(reference).contains("<NOTE>a&#xd;b\nc\n\nd\n</NOTE>"));
 }
 
 struct MergeCase {

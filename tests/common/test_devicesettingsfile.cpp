@@ -1,6 +1,7 @@
 #include "common/devicesettingsboxes.h"
 #include "common/devicesettingsfile.h"
 #include "common/probedevice.h"
+#include "common/xmldepth.h"
 #include "tests/common/simulatedprobetest.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/recordingmessages.h"
@@ -9,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QWidget>
@@ -214,7 +216,7 @@ TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
         "&", "&amp;", "&#0;", "&#x41;", "&#xD800;", "<![CDATA[SP]]>", "<!-- note -->", "<?pi x?>", "]]>",
         "\xc3", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xef\xbb\xbf", QByteArray(1, '\0'), "<SN>SP-1001</SN>",
         "<DEVICE>", "</DEVICE>", " SETTINGS-ID=\"Q\"", "<!DOCTYPE OSTREL [<!ENTITY s \"SP-1001\">]>", "&s;", "\r\n",
-        "\xe2\x82\xac", "<", ">", "\"", "'",
+        "\xe2\x82\xac", "<", ">", "\"", "'", "<x:NOTE>n</x:NOTE>", " x:a=\"1\"",
     };
     std::mt19937 random(20260301);
     const QString path = TestEnvironment::homeDir() + "/mutant.dev";
@@ -271,6 +273,104 @@ TEST_F(DeviceSettingsFileTest, ListingAndLoaderAgreeOverMutatedFiles)
     // The mutants reach both outcomes, not only damage.
     EXPECT_GT(listed, mutants / 20);
     EXPECT_LT(listed, mutants - mutants / 20);
+}
+
+namespace {
+
+// A file of the probe whose DEVICE holds elements nested down to depth (the
+// root at 1, DEVICE at 2), after SN (from depth 3) or inside it (from 4).
+struct NestedSettingsFile {
+    QByteArray bytes;
+    // Where the first element too deep ends, when there is one.
+    int tooDeepEnd = -1;
+};
+
+NestedSettingsFile nestedSettingsFile(int depth, bool insideSerial)
+{
+    const int first = insideSerial ? 4 : 3;
+    const int levels = depth - first + 1;
+    const QByteArray nested = QByteArray("<NOTE>").repeated(levels) + QByteArray("</NOTE>").repeated(levels);
+    NestedSettingsFile file;
+    file.bytes = fileBytes(fixture("matching.dev"));
+    file.bytes.replace("<SN>SP-1001</SN>",
+                       insideSerial ? "<SN>SP-1001" + nested + "</SN>" : "<SN>SP-1001</SN>" + nested);
+    if (depth > kMaxXmlElementDepth)
+        file.tooDeepEnd = file.bytes.indexOf("<NOTE>") + (kMaxXmlElementDepth + 1 - first + 1) * 6;
+    return file;
+}
+
+} // namespace
+
+// Nesting deeper than any file of the system is damage: the listing, the
+// loader and the save agree, and reading stops at the first element too deep
+// (the line and column of the damage are those of that element's end).
+TEST_F(DeviceSettingsFileTest, AFileNestedTooDeepIsDamagedAndReadOnlyToThatDepth)
+{
+    const QString path = TestEnvironment::homeDir() + "/deep.dev";
+    for (const int depth : {kMaxXmlElementDepth, kMaxXmlElementDepth + 1, 10000}) {
+        for (const bool insideSerial : {false, true}) {
+            const NestedSettingsFile file = nestedSettingsFile(depth, insideSerial);
+            const bool damaged = file.tooDeepEnd >= 0;
+            const std::string which = std::to_string(depth) + (insideSerial ? " inside SN" : " after SN");
+            writeBytes(path, file.bytes);
+            clearCallLog();
+            QElapsedTimer timer;
+            timer.start();
+            const QString listed = settingsIdsForSerial({path}, "SP-1001").value(0);
+            const DeviceSettingsLoadResult loaded = probe.loadSettingsFile(path, {});
+            EXPECT_LT(timer.elapsed(), 1000) << which;
+            EXPECT_EQ(listed, damaged ? " " : "Lab A") << which;
+            EXPECT_EQ(loaded.kind, damaged ? DeviceSettingsLoadResult::Kind::Damaged
+                                           : DeviceSettingsLoadResult::Kind::Loaded)
+                << which;
+            EXPECT_EQ(settingsWrites(), damaged ? Writes() : allSettings) << which;
+            if (!damaged)
+                continue;
+            const int line = file.bytes.left(file.tooDeepEnd).count('\n') + 1;
+            const int column = file.tooDeepEnd - (file.bytes.lastIndexOf('\n', file.tooDeepEnd - 1) + 1);
+            EXPECT_EQ(loaded.damage, QStringLiteral("The file nests elements more than %1 deep (line %2, column %3).")
+                                         .arg(kMaxXmlElementDepth)
+                                         .arg(line)
+                                         .arg(column))
+                << which;
+            EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused) << which;
+            EXPECT_EQ(fileBytes(path), file.bytes) << which;
+        }
+    }
+    // Nor is another XML file so deep given to the DOM when a save looks at
+    // what it would replace: it is kept.
+    const QByteArray foreign = nestedSettingsFile(10000, false).bytes.replace("OSTREL>", "OTHER>");
+    writeBytes(path, foreign);
+    EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused);
+    EXPECT_EQ(fileBytes(path), foreign);
+}
+
+// Names are taken as they stand: a prefix that no namespace declares is part
+// of the name, for the listing and the loader alike.
+TEST_F(DeviceSettingsFileTest, PrefixedNamesAreNamesToTheListingAndTheLoaderAlike)
+{
+    using Kind = DeviceSettingsLoadResult::Kind;
+    const QByteArray matching = fileBytes(fixture("matching.dev"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString listed;
+        Kind loaded;
+    };
+    const Case cases[] = {
+        {"an element x:NOTE", QByteArray(matching).replace("<SN>", "<x:NOTE>note</x:NOTE><SN>"), "Lab A", Kind::Loaded},
+        {"an attribute x:a", QByteArray(matching).replace("<DEVICE ", "<DEVICE x:a=\"1\" "), "Lab A", Kind::Loaded},
+        {"a root x:OSTREL", QByteArray(matching).replace("OSTREL>", "x:OSTREL>"), " ", Kind::NotDeviceFile},
+        {"a serial x:SN", QByteArray(matching).replace("SN>", "x:SN>"), " ", Kind::NoSerial},
+    };
+    const QString path = TestEnvironment::homeDir() + "/prefixed.dev";
+    for (const Case& c : cases) {
+        writeBytes(path, c.bytes);
+        clearCallLog();
+        EXPECT_EQ(settingsIdsForSerial({path}, "SP-1001").value(0), c.listed) << c.name;
+        EXPECT_EQ(probe.loadSettingsFile(path, {}).kind, c.loaded) << c.name;
+        EXPECT_EQ(settingsWrites(), c.loaded == Kind::Loaded ? allSettings : Writes()) << c.name;
+    }
 }
 
 TEST_F(DeviceSettingsFileTest, LoadedSettingsReachTheProbeAndTheCache)
