@@ -155,7 +155,7 @@ bool OstrelMainWindow::disconnectAll()
     if (!saveBeforeUnitsClose())
         return false;
     statusTimersWereActive = false;
-    currentUnitAcquired = false;
+    masterAcquired = false;
     statusTimer->stop();
     autosaveTimer->stop();
 

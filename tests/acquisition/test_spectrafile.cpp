@@ -394,13 +394,10 @@ TEST_F(SpectraFile, TheEndOfEveryRunReachesTheFile)
                 std::map<std::uint32_t, std::uint32_t> written =
                     stepCounts(file, unit == 0 ? "1701" : "1702", probe == 0 ? "P0-1" : "P2-1");
                 // The step counting when the units stopped is written too;
-                // after a run that ended, the master counts none and its
-                // slave's waits empty.
-                const bool counting = end != End::ByItself || unit == 1;
+                // after a run that ended, no unit counts one (the slave waits
+                // for a step its master never begins).
+                const bool counting = end != End::ByItself;
                 ASSERT_EQ(written.count(12), counting ? 1u : 0u) << unit << probe;
-                if (end == End::ByItself && counting) {
-                    EXPECT_EQ(written[12], 0u);
-                }
                 written.erase(12);
                 EXPECT_EQ(written, expected[unit][probe]) << unit << probe;
             }
