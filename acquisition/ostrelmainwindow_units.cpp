@@ -122,6 +122,10 @@ void OstrelMainWindow::addUnits(const QList<DeviceEntry>& entries)
     }
     if (units.size() >= 2)
         copyTimingFrom(units.first());
+    // Every plot counts time with its own unit's dwell time, the master's
+    // too.
+    for (OstrelWidget* unit : units)
+        unit->plotsTakeDwellTime();
 
     refreshProbes();
     if (statusTimersWereActive)

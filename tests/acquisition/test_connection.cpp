@@ -1,10 +1,12 @@
 #include "tests/support/acquisitionwindowtest.h"
 
 #include "acquisition/ostrelprobewidget.h"
+#include "acquisition/plots/ostrelsettings.h"
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 #include "kovlink/kovlink.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/testenvironment.h"
+#include "trazor/ctrazor.h"
 
 #include <QFile>
 #include <QSettings>
@@ -278,6 +280,33 @@ TEST_F(Connection, DisconnectClosesEveryUnitAndResetsTheWindow)
     // The units can be connected again.
     action("&Connect")->trigger();
     EXPECT_EQ(unitSerials(), (QStringList{"1701", "1702"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Connection, EveryUnitsPlotsTakeItsDwellTimeOnTheTimeAxis)
+{
+    // The time axis chosen after Connect, or kept from an earlier session.
+    for (const bool timeAxisStored : {false, true}) {
+        SCOPED_TRACE(timeAxisStored ? "stored" : "chosen");
+        OstrelSettings::plotXScale.write(timeAxisStored ? 1 : 0);
+        restartWindow();
+        SimulatedUnit master{"1701"};
+        master.dwellTime = 0.5;
+        loadUnits({master, {"1702", "slave"}});
+        action("&Connect")->trigger();
+        if (!timeAxisStored)
+            window->setTimeUnitAll(3); // seconds
+        // The full view of 8192 steps of 0.5 s, half a step beyond each end.
+        for (int unit = 0; unit < 2; ++unit)
+            for (int port = 0; port < 6; ++port) {
+                CTrazor* engine = plot(unit, port)->trazor();
+                EXPECT_EQ(engine->xScaleMin(), -0.25) << unit << port;
+                EXPECT_EQ(engine->xScaleMax(), 4096.25) << unit << port;
+            }
+    }
 }
 
 } // namespace
