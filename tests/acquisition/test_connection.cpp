@@ -5,11 +5,9 @@
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 #include "kovlink/kovlink.h"
 #include "tests/support/recordingmessages.h"
+#include "tests/support/spectrafiles.h"
 #include "tests/support/testenvironment.h"
 #include "trazor/ctrazor.h"
-
-#include <QFile>
-#include <QSettings>
 
 #include <QTabBar>
 
@@ -244,11 +242,12 @@ TEST_F(Connection, ASearchWhileAcquiringSavesTheDataAndEveryTimerGoesOn)
     action("&Connect")->trigger();
     action("&Looking for")->setChecked(true);
     action("&Start all")->trigger();
-    window->connectedUnits().first()->probes[0]->spectrumPlot->addDataPoint(0, 5);
+    kovlink::control::advanceClock(1.5);
     kovlink::control::plugUnit("1702");
     EXPECT_EQ(window->lookForDevices(), 1);
     EXPECT_EQ(unitSerials(), (QStringList{"1701", "1702"}));
-    EXPECT_TRUE(QFile::exists(QSettings().value("data/spectrum/currentFilename").toString()));
+    // The master's steps so far, read by the connection's status tick.
+    EXPECT_EQ(SpectraFiles::stepCounts(SpectraFiles::currentFile(), "1701", "P0-1").size(), 2u);
     EXPECT_EQ(runningTimers(), (std::vector<bool>{true, true, true}));
 }
 
