@@ -148,6 +148,11 @@ private:
     // false when the user keeps the units.
     bool saveBeforeUnitsClose();
 
+    // Notes the master's status at a tick (the current unit's status when
+    // the master is the current unit; null when that read failed) and tells
+    // whether the master's run ended since the last tick.
+    bool noteMasterStatus(OstrelWidget* current, const int* currentStatus);
+
     // Connection steps.
     void placeUnit(OstrelWidget* unit, bool atFront);
     void copyTimingFrom(OstrelWidget* source);
@@ -183,9 +188,11 @@ private:
     QTimer* autosaveTimer = nullptr;
     bool statusTimersWereActive = false;
     bool discoveryTimerWasActive = false;
-    // Whether the current unit acquired at the last status tick: a tick that
-    // finds it stopped then reads out and saves the end of the run.
-    bool currentUnitAcquired = false;
+    // Whether the master acquired at the last status tick: a tick that finds
+    // it stopped then reads out and saves the end of the run, whichever tab
+    // is shown (a slave waits for its master's next step and stays "Ready"
+    // until it is stopped).
+    bool masterAcquired = false;
 
     QList<OstrelWidget*> units;
     // The rules of the spectra file over units, with the current file as

@@ -133,8 +133,7 @@ void OstrelMainWindow::updateStatus()
     else
         statusLabel->setText(tr("Failed to get Acquisition Status"));
     const bool acquiring = statusRead && status != 0;
-    const bool runEnded = currentUnitAcquired && statusRead && status == 0;
-    currentUnitAcquired = acquiring;
+    const bool runEnded = noteMasterStatus(unit, statusRead ? &status : nullptr);
     statusTimersWereActive = acquiring;
     if (acquiring) {
         if (!statusTimer->isActive())
@@ -148,10 +147,26 @@ void OstrelMainWindow::updateStatus()
     startAction->setEnabled(!acquiring);
     stopAction->setEnabled(acquiring);
 
-    // A run that ended by itself: its last steps reach the file now, with
-    // the timers already stopped.
+    // A run that ended by itself: its last steps reach the file now (with
+    // the timers already stopped when the master's tab is shown).
     if (runEnded)
         readOutAndSave();
+}
+
+bool OstrelMainWindow::noteMasterStatus(OstrelWidget* current, const int* currentStatus)
+{
+    OstrelWidget* master = units.first();
+    int status = 0;
+    if (master == current) {
+        if (!currentStatus)
+            return false;
+        status = *currentStatus;
+    } else if (master->acquisitionStatus(&status) != 0) {
+        return false;
+    }
+    const bool ended = masterAcquired && status == 0;
+    masterAcquired = status != 0;
+    return ended;
 }
 
 QString OstrelMainWindow::acquisitionStatusText(int status)
@@ -181,7 +196,7 @@ void OstrelMainWindow::stopAll()
     for (OstrelWidget* unit : units)
         unit->stopAcquisition();
     readOutAndSave();
-    currentUnitAcquired = false;
+    masterAcquired = false;
     updateStatus();
 }
 

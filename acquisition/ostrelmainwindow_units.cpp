@@ -122,6 +122,10 @@ void OstrelMainWindow::addUnits(const QList<DeviceEntry>& entries)
     }
     if (units.size() >= 2)
         copyTimingFrom(units.first());
+    // Every plot counts time with its own unit's dwell time, the master's
+    // too.
+    for (OstrelWidget* unit : units)
+        unit->plotsTakeDwellTime();
 
     refreshProbes();
     if (statusTimersWereActive)
@@ -155,7 +159,7 @@ bool OstrelMainWindow::disconnectAll()
     if (!saveBeforeUnitsClose())
         return false;
     statusTimersWereActive = false;
-    currentUnitAcquired = false;
+    masterAcquired = false;
     statusTimer->stop();
     autosaveTimer->stop();
 

@@ -197,19 +197,27 @@ void OstrelProbeSetup::loadFromFile()
 
 void OstrelProbeSetup::onLoadFileSelected(ExtFileDialog* dialog, const QString& path)
 {
+    QString style = QLatin1String(boldLineEdit);
+    // An empty path highlights nothing: a name typed into the dialog that
+    // names no file or folder.
+    if (path.isEmpty()) {
+        dialog->setAcceptButtonEnabled(false);
+        dialog->setLineEditText(QString());
+        dialog->setLineEditStyleSheet(style);
+        return;
+    }
     QString serialNumber;
     probe.readSerialNumber(serialNumber);
     QString shown = settingsIdsForSerial({path}, serialNumber).value(0);
-    QString style = QLatin1String(boldLineEdit);
     bool openable = true;
     if (QFileInfo(path).isFile()) {
         // A damaged file says why, as loading it would.
         const DeviceSettingsHead head = readDeviceSettingsFile(path).head;
         const bool damaged = head.kind == DeviceSettingsHead::Kind::Damaged;
-        if (damaged || shown.trimmed().isEmpty()) {
+        openable = !damaged && !shown.trimmed().isEmpty();
+        if (!openable) {
             shown = damaged ? tr("Damaged file: %1").arg(head.damage) : tr("Device with different SN");
             style = QLatin1String(boldRedLineEdit);
-            openable = false;
         }
     }
     dialog->setAcceptButtonEnabled(openable);

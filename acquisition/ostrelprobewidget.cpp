@@ -207,7 +207,11 @@ QString OstrelProbeWidget::stateText(int code)
 
 void OstrelProbeWidget::setDwellTime(double seconds)
 {
+    if (spectrumPlot->dwellTime == seconds)
+        return;
     spectrumPlot->dwellTime = seconds;
+    // On the time axis the window's seconds follow the dwell time.
+    spectrumPlot->applyViewRangeIfFollowing();
 }
 
 void OstrelProbeWidget::setActionsEnabled(bool on)

@@ -49,7 +49,9 @@ public:
     // the port could not be selected; nothing changes then.
     bool refreshProbeInfo();
     static QString stateText(int state);
-    // Seconds per MCS step, for the plot's time axis from its next redraw on.
+    // Seconds per MCS step, for the plot's time axis: a plot that follows
+    // its data shows its window in the new seconds at once, the curve from
+    // its next redraw on.
     void setDwellTime(double seconds);
     void setActionsEnabled(bool on);
     // The probe block of the spectra file under the unit block ("PROBE_" +

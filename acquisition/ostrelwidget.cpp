@@ -341,6 +341,15 @@ void OstrelWidget::setDwellAndSteps(float dwellSeconds, unsigned steps)
         probe->setDwellTime(static_cast<double>(dwellSeconds));
 }
 
+void OstrelWidget::plotsTakeDwellTime()
+{
+    float dwell = 0.0f;
+    if (DeviceParameters::readFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, dwell) != 0)
+        return;
+    for (OstrelProbeWidget* probe : probes)
+        probe->setDwellTime(static_cast<double>(dwell));
+}
+
 int OstrelWidget::readDwellAndSteps(float* dwellSeconds, unsigned* steps)
 {
     DeviceParameters::readFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, *dwellSeconds);

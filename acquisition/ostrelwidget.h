@@ -59,6 +59,10 @@ public:
     // dwell time was written.
     bool mcsSetup();
     void setDwellAndSteps(float dwellSeconds, unsigned steps);
+    // Reads the unit's dwell time and gives it to the six plots, so that
+    // their time axis counts the unit's own steps; nothing changes when it
+    // cannot be read.
+    void plotsTakeDwellTime();
     int readDwellAndSteps(float* dwellSeconds, unsigned* steps);
     // What a read-out found, for the caller to show.
     struct ReadOut {

@@ -97,6 +97,14 @@ SpectraSaveResult SpectraFileWriter::save(const QString& fileName)
         return result;
     QString path = fileName.isEmpty() ? OstrelSettings::currentSpectraFile.read() : fileName;
     const bool newFile = !continueSpectraFile(path, &result);
+    if (newFile && unsavedSteps() == 0) {
+        // No probe has a step to write: a new file would hold the units'
+        // settings alone. It begins with the first step; a current file of
+        // these units that cannot be continued is not tried again.
+        if (!result.unusableFile.isEmpty())
+            newSpectrumFileName();
+        return result;
+    }
     if (newFile) {
         path = newSpectrumFileName();
         document.clear();

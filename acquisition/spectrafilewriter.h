@@ -12,8 +12,9 @@ class OstrelWidget;
 struct SpectraSaveResult {
     // False only when the file was to be written and the write failed.
     bool written = true;
-    // The file written, or the one the failed write was for; empty when no
-    // unit was open and nothing was saved.
+    // The file written, or the one the failed write was for; empty when
+    // nothing was saved: no unit was open, or no probe had a step for the new
+    // file that the save would have begun.
     QString path;
     // Why the write failed, in the system's words (such as "No space left on
     // device"); empty when written.
@@ -39,8 +40,9 @@ struct SpectraSaveResult {
 // survives restarts of the program. A save continues it while it is a
 // regular file that this program can read as a spectra file and its name
 // still carries the unit string of the units open now; otherwise the save
-// names a new file and begins it with a STARTDATE. A file that cannot be read
-// as a whole is never written over.
+// names a new file and begins it with a STARTDATE, but only when a probe has
+// a count other than 0 to write (no file without a spectrum is begun). A
+// file that cannot be read as a whole is never written over.
 //
 // The units are read from the list given at construction at every call (the
 // main window's units in tab order, master first), so the list must outlive
@@ -53,8 +55,8 @@ public:
 
     // Writes what the units hold into the current file (or into the file
     // named, when fileName is not empty), replacing it atomically: LASTDATE
-    // is set to now and every unit adds its block. Without units it does
-    // nothing. When the write fails the file keeps what it held, every point
+    // is set to now and every unit adds its block. Without units, and when a
+    // new file would begin without a step to write, it writes nothing. When the write fails the file keeps what it held, every point
     // not written stays pending for the next save, and the document is read
     // from the file again at that save. Device reads of the blocks happen
     // inside the call.

@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,31 @@ ExtFileDialog::ExtFileDialog(QWidget* parent, int count) : QFileDialog(parent, Q
     // name); it starts held like every later enabling.
     setAcceptButtonEnabled(false);
     initUi();
+
+    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { highlighted = path; });
+    // Connected after the file dialog's own handling of the name, so the
+    // program decides on Open last.
+    fileNameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileNameEdit)
+        connect(fileNameEdit, &QLineEdit::textChanged, this, &ExtFileDialog::onFileNameEdited);
+}
+
+void ExtFileDialog::onFileNameEdited(const QString& text)
+{
+    if (acceptMode() != QFileDialog::AcceptOpen)
+        return;
+    // A click shows its file's name here too: reported once.
+    const QString entry = namedEntry(text);
+    if (entry != highlighted)
+        emit currentChanged(entry);
+}
+
+QString ExtFileDialog::namedEntry(const QString& text) const
+{
+    if (text.isEmpty())
+        return QString();
+    const QFileInfo entry(directory().filePath(text));
+    return entry.exists() ? QDir::cleanPath(entry.absoluteFilePath()) : QString();
 }
 
 ExtFileDialog::~ExtFileDialog() = default;
@@ -120,6 +147,16 @@ void ExtFileDialog::setLineEditToolTip(const QString& tip)
 void ExtFileDialog::setLineEditText(const QString& text)
 {
     lineEdit->setText(text);
+    showLineEditStart();
+}
+
+void ExtFileDialog::showLineEditStart()
+{
+    // A text longer than the field would show its end, cut at the front.
+    if (!lineEdit->isReadOnly())
+        return;
+    lineEdit->setCursorPosition(0);
+    lineEdit->setToolTip(lineEdit->text());
 }
 
 void ExtFileDialog::setLineEditStyleSheet(const QString& styleSheet)
@@ -130,6 +167,7 @@ void ExtFileDialog::setLineEditStyleSheet(const QString& styleSheet)
 void ExtFileDialog::setLineEditReadOnly(bool readOnly)
 {
     lineEdit->setReadOnly(readOnly);
+    showLineEditStart();
 }
 
 void ExtFileDialog::setLineEditEnabled(bool enabled)
@@ -181,5 +219,13 @@ void ExtFileDialog::accept()
     const QWidget* button = watchedButton();
     if (button && !button->isEnabled())
         return;
+    // The file named in the file-name box is the one that opens: the file
+    // dialog would take first what its completion left selected while the
+    // name was typed (such as the folder of a whole path).
+    if (acceptMode() == QFileDialog::AcceptOpen && fileNameEdit) {
+        const QString named = namedEntry(fileNameEdit->text());
+        if (QFileInfo(named).isFile())
+            selectFile(named);
+    }
     QFileDialog::accept();
 }

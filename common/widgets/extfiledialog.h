@@ -13,6 +13,15 @@ class QLineEdit;
 // that the program fills, and, in open mode, an Open button that only the
 // program can enable: while it is held disabled, the dialog also refuses to
 // accept by a double-click on a file or by Enter.
+//
+// In open mode a name typed into the file-name box highlights as a click
+// does: when it names a file or folder (in the folder shown, or by its whole
+// path) the dialog emits currentChanged with that entry's absolute path, and
+// when it names none, currentChanged with an empty path; the program then
+// decides on Open as for a click, and Open (or Enter) opens the file named.
+//
+// A read-only line edit shows the start of its text, and its whole text as
+// its tool tip.
 class ExtFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -54,6 +63,10 @@ signals:
 
 private:
     void initUi();
+    void onFileNameEdited(const QString& text);
+    // The absolute path of the entry a typed name names, or empty.
+    QString namedEntry(const QString& text) const;
+    void showLineEditStart();
     QCheckBox* checkBoxAt(int index) const;
     QWidget* watchedButton() const;
 
@@ -66,4 +79,8 @@ private:
     // being destroyed, when it no longer is a QPushButton.
     QPointer<QObject> acceptButton;
     bool enablingAcceptButton = false;
+    // The file dialog's own file-name box, when it has one.
+    QLineEdit* fileNameEdit = nullptr;
+    // The entry last reported by currentChanged, by a click or a typed name.
+    QString highlighted;
 };

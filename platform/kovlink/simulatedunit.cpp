@@ -44,7 +44,7 @@ int SimulatedUnit::portAddressed(int parameterId, const void* buffer, int size) 
     return info && info->probe ? selectedPort_ : -1;
 }
 
-int SimulatedUnit::read(int parameterId, void* buffer, double now)
+int SimulatedUnit::read(int parameterId, void* buffer, double now, const SimulatedUnit* master)
 {
     const ParameterInfo* info = parameterInfo(parameterId);
     if (info->probe)
@@ -54,7 +54,7 @@ int SimulatedUnit::read(int parameterId, void* buffer, double now)
         storeText(buffer, KOVLINK_UNIT_SERIAL_SIZE, config_.serial);
         return KOVLINK_OK;
     case DEF_VARNOK_PARAM_CURRENT_COUNTS:
-        recordStep(static_cast<std::uint8_t*>(buffer), hasRun_ && !runComplete(), counter_.inProgress(*this));
+        recordStep(static_cast<std::uint8_t*>(buffer), hasStepInProgress(master), counter_.inProgress(*this));
         return KOVLINK_OK;
     case DEF_VARNOK_PARAM_MCS_DATA: {
         McsStep finished;
@@ -257,6 +257,13 @@ double SimulatedUnit::stepsLeft() const
     if (acquisitionMode_ == KOVLINK_ACQ_MODE_MASTER_STEPS && maxSteps_ > 0)
         left = std::min(left, std::max(0.0, maxSteps_ - step));
     return left;
+}
+
+bool SimulatedUnit::hasStepInProgress(const SimulatedUnit* master) const
+{
+    if (!hasRun_ || runComplete())
+        return false;
+    return !master || master->hasStepInProgress(nullptr);
 }
 
 void SimulatedUnit::stopWhenComplete()

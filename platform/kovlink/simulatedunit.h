@@ -42,8 +42,10 @@ public:
     int statusOverride = -1;
 
     // Parameter access once the call itself is well-formed (id known, size
-    // and direction right, buffer present). `now` is the simulation time.
-    int read(int parameterId, void* buffer, double now);
+    // and direction right, buffer present). `now` is the simulation time;
+    // `master` is the unit a slave follows (null for a master, or a slave
+    // without one).
+    int read(int parameterId, void* buffer, double now, const SimulatedUnit* master);
     int write(int parameterId, const void* buffer);
     int saveSettings();
     int selectedPort() const { return selectedPort_; }
@@ -60,6 +62,11 @@ public:
     // run is complete and cannot go on before ClearAll.
     double stepsLeft() const;
     bool runComplete() const { return stepsLeft() <= 0.0; }
+    // Whether a step is in progress: the unit has been started since its
+    // last ClearAll and its run can go on. A slave counts its master's steps,
+    // so it has one only while its master (when it follows one) has one too:
+    // once the master's run is complete, no unit of the chain counts a step.
+    bool hasStepInProgress(const SimulatedUnit* master) const;
     int start();
     void stop() { started_ = false; }
     void clear();

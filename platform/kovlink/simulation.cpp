@@ -309,7 +309,7 @@ int Simulation::getParam(int handle, int parameterId, void* buffer, int size)
     if (const int result = parameterCall("GetParam", false, handle, parameterId, buffer, size, &unit);
         result != KOVLINK_OK)
         return result;
-    return unit->read(parameterId, buffer, now_);
+    return unit->read(parameterId, buffer, now_, unit->isSlave() ? masterOf(*unit) : nullptr);
 }
 
 int Simulation::setParam(int handle, int parameterId, const void* buffer, int size)

@@ -14,6 +14,8 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace {
 
 using namespace SpectraFiles;
@@ -82,6 +84,52 @@ TEST_F(AcquisitionRun, EveryStepReachesTheFileOnceWithItsFinalCount)
             EXPECT_EQ(truth(unit, port).size(), 30u);
     expectFileHolds(finiteRun, finite, "finite run");
     EXPECT_EQ(fileBytes(firstRun), firstRunContent);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class RunEndingByItself : public AcquisitionWindowTest {
+protected:
+    // The status label, then whether Start all, Stop all and MCS Setup are
+    // enabled.
+    using ToolBar = std::tuple<QString, bool, bool, bool>;
+    ToolBar toolBar() const
+    {
+        return {label("statusLabel"), action("&Start all")->isEnabled(), action("St&op all")->isEnabled(),
+                action("&MCS Setup")->isEnabled()};
+    }
+};
+
+TEST_F(RunEndingByItself, EveryTabShowsItsUnitAndBothBlocksHoldTheRunsStepsOnly)
+{
+    // 30 steps of 1 s on the master; the slave takes the timing at Connect.
+    std::vector<SimulatedUnit> units = defaultUnits();
+    units[0].maxSteps = 30;
+    connectUnits(units);
+    tabs()->setCurrentIndex(1);
+    window->startAll();
+    // No autosave: the end of the run is saved by itself, with the slave's
+    // tab shown.
+    ticks(70);
+
+    // The slave waits for its master's next step: it is still started.
+    EXPECT_EQ(toolBar(), ToolBar("Ready", false, true, false));
+    const RunCounts run = countedNow();
+    for (int unit = 0; unit < 2; ++unit)
+        for (int probe = 0; probe < 2; ++probe) {
+            ASSERT_EQ(run.counts[unit][probe].size(), 30u) << unit << " " << probe;
+            EXPECT_EQ(run.counts[unit][probe].rbegin()->first, 29u);
+        }
+    expectFileHolds(currentFile(), run, "a run that ended by itself");
+
+    tabs()->setCurrentIndex(0);
+    EXPECT_EQ(toolBar(), ToolBar("Stopped", true, false, true));
+    EXPECT_EQ(runningTimers(), (std::vector<bool>{false, false, false}));
+    tabs()->setCurrentIndex(1);
+    EXPECT_EQ(toolBar(), ToolBar("Ready", false, true, false));
     EXPECT_TRUE(boxes().isEmpty());
 }
 

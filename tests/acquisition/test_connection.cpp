@@ -1,13 +1,13 @@
 #include "tests/support/acquisitionwindowtest.h"
 
 #include "acquisition/ostrelprobewidget.h"
+#include "acquisition/plots/ostrelsettings.h"
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 #include "kovlink/kovlink.h"
 #include "tests/support/recordingmessages.h"
+#include "tests/support/spectrafiles.h"
 #include "tests/support/testenvironment.h"
-
-#include <QFile>
-#include <QSettings>
+#include "trazor/ctrazor.h"
 
 #include <QTabBar>
 
@@ -242,11 +242,12 @@ TEST_F(Connection, ASearchWhileAcquiringSavesTheDataAndEveryTimerGoesOn)
     action("&Connect")->trigger();
     action("&Looking for")->setChecked(true);
     action("&Start all")->trigger();
-    window->connectedUnits().first()->probes[0]->spectrumPlot->addDataPoint(0, 5);
+    kovlink::control::advanceClock(1.5);
     kovlink::control::plugUnit("1702");
     EXPECT_EQ(window->lookForDevices(), 1);
     EXPECT_EQ(unitSerials(), (QStringList{"1701", "1702"}));
-    EXPECT_TRUE(QFile::exists(QSettings().value("data/spectrum/currentFilename").toString()));
+    // The master's steps so far, read by the connection's status tick.
+    EXPECT_EQ(SpectraFiles::stepCounts(SpectraFiles::currentFile(), "1701", "P0-1").size(), 2u);
     EXPECT_EQ(runningTimers(), (std::vector<bool>{true, true, true}));
 }
 
@@ -278,6 +279,33 @@ TEST_F(Connection, DisconnectClosesEveryUnitAndResetsTheWindow)
     // The units can be connected again.
     action("&Connect")->trigger();
     EXPECT_EQ(unitSerials(), (QStringList{"1701", "1702"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Connection, EveryUnitsPlotsTakeItsDwellTimeOnTheTimeAxis)
+{
+    // The time axis chosen after Connect, or kept from an earlier session.
+    for (const bool timeAxisStored : {false, true}) {
+        SCOPED_TRACE(timeAxisStored ? "stored" : "chosen");
+        OstrelSettings::plotXScale.write(timeAxisStored ? 1 : 0);
+        restartWindow();
+        SimulatedUnit master{"1701"};
+        master.dwellTime = 0.5;
+        loadUnits({master, {"1702", "slave"}});
+        action("&Connect")->trigger();
+        if (!timeAxisStored)
+            window->setTimeUnitAll(3); // seconds
+        // The full view of 8192 steps of 0.5 s, half a step beyond each end.
+        for (int unit = 0; unit < 2; ++unit)
+            for (int port = 0; port < 6; ++port) {
+                CTrazor* engine = plot(unit, port)->trazor();
+                EXPECT_EQ(engine->xScaleMin(), -0.25) << unit << port;
+                EXPECT_EQ(engine->xScaleMax(), 4096.25) << unit << port;
+            }
+    }
 }
 
 } // namespace

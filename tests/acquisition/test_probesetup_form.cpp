@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -450,6 +451,55 @@ TEST_F(ProbeSetupForm, TheLoadDialogOpensOnlySettingsFilesOfThisProbe)
         EXPECT_EQ(seen[i].red, expected[i].red) << i;
         EXPECT_EQ(seen[i].openEnabled, expected[i].openEnabled) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProbeSetupForm, ATypedFileNameIsCheckedAndOpenedAsAClickedOne)
+{
+    const QDir devices(TestEnvironment::homeDir() + "/devices");
+    ASSERT_TRUE(devices.mkpath("."));
+    QSettings().setValue("default_saving_dirs/Devices", devices.path());
+    writeSettingsFile(devices.filePath("own.dev"), fullProbeSerial, " SETTINGS-ID=\"Lab 7\"");
+    writeSettingsFile(devices.filePath("other.dev"), "S100-0031", " SETTINGS-ID=\"Lab 7\"");
+    open(fullProbe);
+
+    whenModal<ExtFileDialog>([&](ExtFileDialog* fileDialog) {
+        auto* fileName = fileDialog->findChild<QLineEdit*>("fileNameEdit");
+        QLineEdit* settingsId = nullptr;
+        for (auto* edit : fileDialog->findChildren<QLineEdit*>())
+            if (edit->isReadOnly())
+                settingsId = edit;
+        ASSERT_NE(settingsId, nullptr);
+        QPushButton* openButton = fileDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+        fileName->setFocus();
+
+        // Another probe's file, by its name: refused as when clicked. The
+        // field shows the start of its text, and all of it as its tool tip.
+        QTest::keyClicks(fileName, "other.dev");
+        EXPECT_EQ(settingsId->text(), "Device with different SN");
+        EXPECT_EQ(settingsId->cursorPosition(), 0);
+        EXPECT_EQ(settingsId->toolTip(), "Device with different SN");
+        EXPECT_FALSE(openButton->isEnabled());
+        QTest::keyClick(fileName, Qt::Key_Return);
+        EXPECT_TRUE(fileDialog->isVisible());
+
+        // A name of no file highlights nothing.
+        QTest::keyClicks(fileName, "x");
+        EXPECT_EQ(settingsId->text(), "");
+        EXPECT_FALSE(openButton->isEnabled());
+
+        // The probe's own file, by its whole path: Enter opens it.
+        fileName->clear();
+        QTest::keyClicks(fileName, devices.filePath("own.dev"));
+        EXPECT_EQ(settingsId->text(), "Lab 7");
+        EXPECT_TRUE(openButton->isEnabled());
+        QTest::keyClick(fileName, Qt::Key_Return);
+    });
+    control<QPushButton>("pushButtonLoadFromFile")->click();
+    EXPECT_EQ(probeValue(fullProbe, DEF_VARNOK_PARAM_LLD), 345);
 }
 
 } // namespace

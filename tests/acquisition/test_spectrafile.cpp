@@ -2,9 +2,11 @@
 // what it holds, and that nothing measured is lost on the way.
 #include "tests/support/acquisitionwindowtest.h"
 
+#include "acquisition/ostrelmcssetup.h"
 #include "kovlink/kovlink.h"
 #include "tests/acquisition/domspectrafile.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/modaldialog.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/spectrafiles.h"
 #include "tests/support/testenvironment.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
@@ -401,18 +404,67 @@ TEST_F(SpectraFile, TheEndOfEveryRunReachesTheFile)
                 std::map<std::uint32_t, std::uint32_t> written =
                     stepCounts(file, unit == 0 ? "1701" : "1702", probe == 0 ? "P0-1" : "P2-1");
                 // The step counting when the units stopped is written too;
-                // after a run that ended, the master counts none and its
-                // slave's waits empty.
-                const bool counting = end != End::ByItself || unit == 1;
+                // after a run that ended, no unit counts one (the slave waits
+                // for a step its master never begins).
+                const bool counting = end != End::ByItself;
                 ASSERT_EQ(written.count(12), counting ? 1u : 0u) << unit << probe;
-                if (end == End::ByItself && counting) {
-                    EXPECT_EQ(written[12], 0u);
-                }
                 written.erase(12);
                 EXPECT_EQ(written, expected[unit][probe]) << unit << probe;
             }
         EXPECT_EQ(timer("statusTimer")->isActive(), end == End::Clear);
     }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpectraFile, ASaveWithoutAStepBeginsNoFileButAContinuedFileIsWritten)
+{
+    const auto files = [] { return QDir(spectraSavingFolder()).entryList({"*.vetra"}, QDir::Files, QDir::Name); };
+    connectUnits();
+    // Every save of units that measured nothing, zeros at most: no file.
+    window->clearAll();
+    whenModal<OstrelMCSSetup>([](OstrelMCSSetup* dialog) { dialog->findChild<QPushButton*>("pushButtonOK")->click(); });
+    action("&MCS Setup")->trigger();
+    window->startAll();
+    window->onAutosaveTimeout();
+    window->stopAll();
+    ASSERT_TRUE(window->disconnectAll());
+    EXPECT_EQ(files(), QStringList());
+
+    // A run, then saves with nothing new: the run's file is written again
+    // (its LASTDATE, changed on disk, is now again).
+    connectUnits();
+    window->startAll();
+    ticks(4);
+    window->stopAll();
+    ASSERT_EQ(files().size(), 1);
+    const QString run = currentFile();
+    const QStringList runData = dataTexts(run, "1701", "P0-1");
+    ASSERT_FALSE(runData.isEmpty());
+    const QString lastDate = parse(run).documentElement().firstChildElement("LASTDATE").text();
+    writeBytes(run, fileBytes(run).replace(lastDate.toUtf8(), "2000-01-01T00:00:00"));
+    const SpectraSaveResult continued = window->saveSpectrumFile(QString());
+    EXPECT_TRUE(continued.written);
+    EXPECT_EQ(continued.path, run);
+    EXPECT_NE(parse(run).documentElement().firstChildElement("LASTDATE").text(), "2000-01-01T00:00:00");
+    EXPECT_EQ(dataTexts(run, "1701", "P0-1"), runData);
+
+    // Clear finishes the run's file; the next file begins with the next
+    // steps, also after a disconnection.
+    window->clearAll();
+    ASSERT_TRUE(window->disconnectAll());
+    EXPECT_EQ(files().size(), 1);
+    connectUnits();
+    window->startAll();
+    ticks(4);
+    window->stopAll();
+    ASSERT_EQ(files().size(), 2);
+    EXPECT_NE(currentFile(), run);
+    expectFileHolds(currentFile(), countedNow(), "the run after Clear");
+    EXPECT_EQ(dataTexts(run, "1701", "P0-1"), runData);
     EXPECT_TRUE(boxes().isEmpty());
 }
 

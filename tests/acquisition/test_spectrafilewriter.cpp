@@ -152,6 +152,24 @@ TEST_F(SpectraFileWriterTest, ACurrentFileOfTheseUnitsThatCannotBeReadIsNamedWit
     }
 }
 
+TEST_F(SpectraFileWriterTest, WithoutAStepAnUnreadableCurrentFileIsNamedOnceAndNoFileBegins)
+{
+    const QByteArray damaged = "<OSTREL><VARNOK_1701>";
+    const QString path = storeCurrentFile("1701", damaged);
+    plot(0)->addDataPoint(0, 0);
+    const SpectraSaveResult first = writer.save(QString());
+    EXPECT_TRUE(first.written);
+    EXPECT_EQ(first.path, "");
+    EXPECT_EQ(first.unusableFile, path);
+    EXPECT_EQ(first.unusableBecause, LoadResult::NotWellFormed);
+    const SpectraSaveResult second = writer.save(QString());
+    EXPECT_EQ(second.path, "");
+    EXPECT_EQ(second.unusableFile, "");
+    EXPECT_EQ(QDir(spectraSavingFolder()).entryList({"*.vetra"}, QDir::Files), QStringList{QFileInfo(path).fileName()});
+    EXPECT_EQ(fileBytes(path), damaged);
+    EXPECT_EQ(plot(0)->pendingPoints().size(), 1);
+}
+
 TEST(SpectraFileWriterWithoutUnits, ASaveWritesNothing)
 {
     const QList<OstrelWidget*> none;

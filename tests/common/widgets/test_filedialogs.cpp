@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -212,6 +214,78 @@ TEST(ExtFileDialog, AfterSwitchingToSaveTheButtonIsTheFileDialogsOwn)
     EXPECT_TRUE(save->isEnabled());
     dialog.setAcceptButtonEnabled(false);
     EXPECT_TRUE(save->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HeldOpenButton, ATypedNameHighlightsItsEntryOnceAsAClickDoes)
+{
+    const QDir home(TestEnvironment::homeDir());
+    QSignalSpy highlighted(dialog.get(), &QFileDialog::currentChanged);
+    const auto last = [&] { return highlighted.isEmpty() ? QString("none") : highlighted.last().at(0).toString(); };
+    fileNameEdit()->setFocus();
+    // Only the whole name names an entry; the beginnings of it name none.
+    QTest::keyClicks(fileNameEdit(), "first.dev");
+    EXPECT_EQ(highlighted.count(), 1);
+    EXPECT_EQ(last(), home.filePath("first.dev"));
+    QTest::keyClicks(fileNameEdit(), "x");
+    EXPECT_EQ(highlighted.count(), 2);
+    EXPECT_EQ(last(), "");
+    // A click reports its file, and the file dialog shows its name: once.
+    emit dialog->currentChanged(home.filePath("second.dev"));
+    fileNameEdit()->setText("second.dev");
+    EXPECT_EQ(highlighted.count(), 3);
+    // A whole path, of a folder too.
+    fileNameEdit()->setText(home.path());
+    EXPECT_EQ(last(), QDir::cleanPath(home.path()));
+
+    // In save mode a name is only a name.
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    const int count = highlighted.count();
+    fileNameEdit()->setText("first.dev");
+    EXPECT_EQ(highlighted.count(), count);
+}
+
+TEST_F(HeldOpenButton, EnterOpensTheTypedFileOnceTheProgramAllowsIt)
+{
+    QObject::connect(dialog.get(), &QFileDialog::currentChanged, dialog.get(),
+                     [this](const QString& path) { dialog->setAcceptButtonEnabled(QFileInfo(path).isFile()); });
+    fileNameEdit()->setFocus();
+    // A name changed into no name, then the file by its whole path: the
+    // folder named on the way does not open instead.
+    QTest::keyClicks(fileNameEdit(), "first.devx");
+    fileNameEdit()->clear();
+    const QString second = QDir(TestEnvironment::homeDir()).filePath("second.dev");
+    QTest::keyClicks(fileNameEdit(), second);
+    EXPECT_TRUE(open->isEnabled());
+    QTest::keyClick(fileNameEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{second});
+}
+
+TEST(ExtFileDialog, AReadOnlyLineEditShowsTheStartOfItsTextAndAllOfItAsItsToolTip)
+{
+    const QString text = "A settings ID far longer than the line edit that shows it, as a user may choose one";
+    ExtFileDialog dialog(nullptr, 0);
+    dialog.setLineEditVisible(true);
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* each : dialog.findChildren<QLineEdit*>())
+        if (each->objectName() != "fileNameEdit")
+            edit = each;
+    ASSERT_NE(edit, nullptr);
+
+    // Editable, it is the user's to type in: the cursor stays at the end.
+    dialog.setLineEditText(text);
+    EXPECT_EQ(edit->cursorPosition(), text.size());
+    EXPECT_EQ(edit->toolTip(), "");
+    dialog.setLineEditReadOnly(true);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_EQ(edit->toolTip(), text);
+    dialog.setLineEditText("Lab 7");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_EQ(edit->toolTip(), "Lab 7");
 }
 
 } // namespace

@@ -285,6 +285,43 @@ TEST_F(Counting, ASlaveCountsOnItsMastersStepsAndWaitsWhileItIsStopped)
     EXPECT_EQ(column(records, 5), counts);
 }
 
+TEST_F(Counting, ASlaveHoldsAStepInProgressOnlyWhileItsMasterCanGoOn)
+{
+    const int slave = openUnit("VARNOK-1712");
+    const std::uint32_t steps = 5;
+    ASSERT_EQ(SetParam(master, DEF_VARNOK_PARAM_MAX_STEPS, &steps, 4), KOVLINK_OK);
+    ASSERT_EQ(setInt(master, DEF_VARNOK_PARAM_ACQ_MODE, KOVLINK_ACQ_MODE_MASTER_STEPS), KOVLINK_OK);
+    const auto inProgress = [](int handle) {
+        return getRecord(handle, DEF_VARNOK_PARAM_CURRENT_COUNTS)[KOVLINK_MCS_WORD_PRESENT];
+    };
+    EXPECT_EQ(inProgress(slave), 0); // before any start
+
+    ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
+    ASSERT_EQ(StartAcquisition(slave), KOVLINK_OK);
+    advance(0.025);
+    // Stopped in the middle of a step, the master can go on with it.
+    ASSERT_EQ(StopAcquisition(master), KOVLINK_OK);
+    EXPECT_EQ(inProgress(master), 1);
+    EXPECT_EQ(inProgress(slave), 1);
+    ASSERT_EQ(StartAcquisition(master), KOVLINK_OK);
+    advance(1.0);
+
+    // The run is complete: the slave still waits, but no step of the chain
+    // is counted any more.
+    int status = -1;
+    ASSERT_EQ(GetAcquisitionStatus(slave, &status), KOVLINK_OK);
+    EXPECT_EQ(status, KOVLINK_STATUS_READY);
+    EXPECT_EQ(tick(slave).size(), 5u);
+    EXPECT_EQ(inProgress(master), 0);
+    EXPECT_EQ(inProgress(slave), 0);
+
+    // A larger step count lets the run go on from step 5.
+    const std::uint32_t more = 8;
+    ASSERT_EQ(SetParam(master, DEF_VARNOK_PARAM_MAX_STEPS, &more, 4), KOVLINK_OK);
+    EXPECT_EQ(inProgress(slave), 1);
+    EXPECT_EQ(getRecord(slave, DEF_VARNOK_PARAM_CURRENT_COUNTS)[KOVLINK_MCS_WORD_STEP], 5);
+}
+
 TEST_F(Counting, ASlaveStartedLateEndsItsFirstStepWithTheMaster)
 {
     const int slave = openUnit("VARNOK-1712");
