@@ -1,6 +1,7 @@
 #include "acquisition/spectrafiledocument.h"
 
 #include "acquisition/spectrafilescan.h"
+#include "common/xmlfile.h"
 
 #include <QDomComment>
 #include <QFile>
@@ -478,7 +479,7 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
         return false;
     }
     errno = 0;
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         *errorString = failureReason(file, errno);
         return false;
     }

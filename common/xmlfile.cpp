@@ -16,7 +16,25 @@ bool isXmlCharacter(uint codePoint)
         || (codePoint >= 0x10000 && codePoint <= 0x10FFFF);
 }
 
+bool& commitsFail()
+{
+    static bool fail = false;
+    return fail;
+}
+
 } // namespace
+
+bool commitSaveFile(QSaveFile& file)
+{
+    if (commitsFail())
+        file.cancelWriting();
+    return file.commit();
+}
+
+void setCommitsFailForTesting(bool fail)
+{
+    commitsFail() = fail;
+}
 
 QString xmlSafeText(const QString& text)
 {
@@ -74,7 +92,7 @@ bool writeXmlFile(const QString& path, const QDomDocument& document, QString* er
         stream << "<?xml version='1.0' encoding='utf-8'?>\n";
         document.save(stream, 4);
         stream.flush();
-        written = stream.status() == QTextStream::Ok && file.commit();
+        written = stream.status() == QTextStream::Ok && commitSaveFile(file);
     }
     if (!written && errorString)
         *errorString = file.errorString();
@@ -93,7 +111,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         written = count > 0;
         done += count;
     }
-    written = written && file.commit();
+    written = written && commitSaveFile(file);
     if (!written && errorString)
         *errorString = file.errorString();
     return written;

@@ -4,6 +4,7 @@
 
 #include "kovlink/kovlink.h"
 #include "tests/acquisition/domspectrafile.h"
+#include "tests/support/failingcommits.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/manualwallclock.h"
 #include "tests/support/recordingmessages.h"
@@ -290,6 +291,32 @@ TEST_F(SpectraFile, AWriteThatFailsPartWayLeavesTheEarlierFileWholeAndKeepsThePo
 
     save();
     EXPECT_EQ(dataTexts(path, "1701", "P0-1"), expected);
+    EXPECT_TRUE(plot(0, 0)->pendingPoints().isEmpty());
+}
+
+// The write went through, but the system refuses to put the new file in
+// place of the earlier one: nothing is taken as written.
+TEST_F(SpectraFile, ARefusedCommitLeavesTheEarlierFileWholeAndKeepsThePoints)
+{
+    connectUnits({{"1701", "master", true}});
+    plot(0, 0)->addDataPoint(0, 1);
+    save();
+    const QString path = currentFile();
+    const QByteArray before = fileBytes(path);
+
+    plot(0, 0)->addDataPoint(1, 2);
+    {
+        const FailingCommits refused;
+        save();
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Failed to write the spectra file " + path + ": "))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 1);
+    EXPECT_EQ(QDir(spectraSavingFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+
+    save();
+    EXPECT_EQ(dataTexts(path, "1701", "P0-1"), (QStringList{"0 1", "1 2"}));
     EXPECT_TRUE(plot(0, 0)->pendingPoints().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 // touches the user's settings or files.
 #include "common/applicationsetup.h"
 #include "common/wallclock.h"
+#include "common/xmlfile.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/testenvironment.h"
 
@@ -65,6 +66,7 @@ public:
         // cannot change what the next test sees.
         QLocale::setDefault(TestEnvironment::runLocale());
         WallClock::setManualReading(QDateTime());
+        setCommitsFailForTesting(false);
         TestEnvironment::messages().clear();
         Messages::setPresenter(&TestEnvironment::messages());
     }
