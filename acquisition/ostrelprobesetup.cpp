@@ -567,7 +567,8 @@ void OstrelProbeSetup::showDeviceInfo()
             value = tr("Unknown");
             failures << failureLine(item.failure);
         } else if (&item == &dateItem) {
-            // Shown in the user's locale (the default one, which tests can set).
+            // Shown in the user's locale, the default one (QDate::toString with
+            // a format would take the system locale whatever the default).
             const QDate date = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
             value = QLocale().toString(date, QStringLiteral("d MMM yyyy"));
         }
