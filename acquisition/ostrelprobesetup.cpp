@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QIcon>
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -566,7 +567,10 @@ void OstrelProbeSetup::showDeviceInfo()
             value = tr("Unknown");
             failures << failureLine(item.failure);
         } else if (&item == &dateItem) {
-            value = QDate::fromString(value, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("d MMM yyyy"));
+            // Shown in the user's locale, the default one (QDate::toString with
+            // a format would take the system locale whatever the default).
+            const QDate date = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
+            value = QLocale().toString(date, QStringLiteral("d MMM yyyy"));
         }
         // The values are the probe's own texts: escaped, they cannot change
         // the table.

@@ -6,6 +6,7 @@
 #include "acquisition/plots/ostrelsettings.h"
 #include "acquisition/plots/ostrelspectrumplotwidget.h"
 #include "acquisition/spectrafilenames.h"
+#include "common/filetext.h"
 #include "common/messagebox.h"
 #include "common/portletters.h"
 #include "kovlink/kovlink.h"
@@ -411,7 +412,7 @@ void OstrelWidget::writeSettingsBlock(QDomDocument& document, QDomElement& unitB
     };
     float dwell = 0.0f;
     const bool dwellRead = DeviceParameters::readFloat(deviceHandle, DEF_VARNOK_PARAM_DWELL_TIME, dwell) == 0;
-    add("DWELL", dwellRead, QString::number(static_cast<double>(dwell), 'f', 6));
+    add("DWELL", dwellRead, FileText::fixed(static_cast<double>(dwell)));
     std::uint32_t steps = 0;
     const bool stepsRead = DeviceParameters::readUInt32(deviceHandle, DEF_VARNOK_PARAM_MAX_STEPS, steps) == 0;
     add("MAXSTEPS", stepsRead, QString::number(steps));

@@ -2,6 +2,7 @@
 
 #include "acquisition/spectrafilescan.h"
 #include "common/xmldepth.h"
+#include "common/xmlfile.h"
 
 #include <QDomComment>
 #include <QFile>
@@ -530,7 +531,7 @@ bool SpectraFileDocument::save(const QString& path, QString* errorString)
         return false;
     }
     errno = 0;
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         *errorString = failureReason(file, errno);
         return false;
     }

@@ -4,10 +4,11 @@
 #include "acquisition/plots/ostrelsettings.h"
 #include "acquisition/spectrafilenames.h"
 #include "common/filenames.h"
+#include "common/filetext.h"
 #include "common/savingdirs.h"
+#include "common/wallclock.h"
 #include "common/xmlfile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -27,12 +28,10 @@ QString SpectraFileWriter::unitString() const
 QString SpectraFileWriter::newSpectrumFileName()
 {
     const QString unitText = unitString();
-    const QDateTime now = QDateTime::currentDateTime();
     QString name = QStringLiteral("spectrum");
     if (!unitText.isEmpty())
         name += QLatin1Char('_') + unitText;
-    name += QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
-        + now.toString(QStringLiteral("HHmmss"));
+    name += QLatin1Char('_') + FileText::fileNameDateTime(WallClock::now());
     const QString base = QDir(spectraSavingFolder()).filePath(name);
     // spectraFileName replaces what follows the last "." of a name, and a
     // serial part may hold "."; so the name comes with its extension.
@@ -76,7 +75,7 @@ bool SpectraFileWriter::continueSpectraFile(const QString& path, SpectraSaveResu
 void SpectraFileWriter::writeSpectraBlocks(QDomElement root, const QList<OstrelWidget*>& units, bool newFile)
 {
     QDomDocument dom = root.ownerDocument();
-    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const QString now = FileText::dateTime(WallClock::now());
     if (newFile)
         appendTextElement(QStringLiteral("STARTDATE"), now, root, dom);
     QDomElement lastDate = dom.createElement(QStringLiteral("LASTDATE"));

@@ -1,7 +1,9 @@
 #include "analysis/documentfile.h"
 
 #include "common/filetags.h"
+#include "common/filetext.h"
 #include "common/probedevice.h"
+#include "common/wallclock.h"
 #include "common/xmlfile.h"
 #include "common/xmlfilereader.h"
 
@@ -15,11 +17,6 @@
 #include <cmath>
 
 namespace {
-
-QString isoDate(const QDateTime& date)
-{
-    return date.toLocalTime().toString(Qt::ISODate);
-}
 
 // Writes the children of a DOM node (elements with their attributes, text
 // and CDATA) under the writer's current element.
@@ -58,13 +55,13 @@ void writeDeviceBlock(QXmlStreamWriter& writer, const ProbeDeviceInfo& info)
 
 void writeContent(QXmlStreamWriter& writer, const DocumentFileContent& content)
 {
-    const QDateTime lastDate = content.lastDate.isValid() ? content.lastDate : QDateTime::currentDateTime();
+    const QDateTime lastDate = content.lastDate.isValid() ? content.lastDate : WallClock::now();
     const QDateTime startDate = content.startDate.isValid() ? content.startDate : lastDate;
     writer.writeStartElement(FileTags::root);
-    writer.writeTextElement(FileTags::startDate, isoDate(startDate));
-    writer.writeTextElement(FileTags::lastDate, isoDate(lastDate));
+    writer.writeTextElement(FileTags::startDate, FileText::dateTime(startDate));
+    writer.writeTextElement(FileTags::lastDate, FileText::dateTime(lastDate));
     writer.writeStartElement(FileTags::settings);
-    writer.writeTextElement(FileTags::dwell, QString::number(content.secondsPerChannel, 'f', 6));
+    writer.writeTextElement(FileTags::dwell, FileText::fixed(content.secondsPerChannel));
     writer.writeTextElement(FileTags::maxSteps, QString::number(content.maxSteps));
     writer.writeTextElement(FileTags::master, content.master ? QStringLiteral("1") : QStringLiteral("0"));
     writer.writeEndElement();

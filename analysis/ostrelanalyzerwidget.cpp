@@ -6,6 +6,7 @@
 #include "common/messagebox.h"
 #include "common/overridecursor.h"
 #include "common/plotimageexport.h"
+#include "common/wallclock.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -123,7 +124,7 @@ bool OstrelanalyzerWidget::saveToFile(const QString& path)
     if (target.textExport)
         return plot->writeSpectrumText(target.path, &reason) || failed(reason);
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = WallClock::now();
     DocumentFileContent content;
     content.startDate = plot->acquisitionStart.isValid() ? plot->acquisitionStart
                         : carriedStartDate.isValid()     ? carriedStartDate

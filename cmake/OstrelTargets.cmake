@@ -56,8 +56,15 @@ function(ostrel_add_program)
   ostrel_warnings(${P_NAME})
 endfunction()
 
+# The locale of the suite's second run: Arabic, whose own digits and
+# separators show any number or date that follows the locale where it must
+# not (tests/support/testenvironment.h).
+set(OSTREL_TEST_SECOND_LOCALE ar_EG CACHE STRING "Locale of the test run labelled \"locale\"")
+
 # A test executable: GoogleTest with the project's test main (offscreen Qt,
-# isolated home folder and settings store per test), registered with CTest.
+# isolated home folder and settings store per test), registered with CTest
+# twice: under the C locale, and as <name>_locale (label "locale") under
+# OSTREL_TEST_SECOND_LOCALE.
 #   ostrel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(ostrel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -65,10 +72,12 @@ function(ostrel_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ostrel_test_support ${T_LIBS})
   ostrel_warnings(${T_NAME})
+  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    TIMEOUT 600)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+  add_test(NAME ${T_NAME}_locale COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME}_locale PROPERTIES
+    ENVIRONMENT "${environment};OSTREL_TEST_LOCALE=${OSTREL_TEST_SECOND_LOCALE}" LABELS locale TIMEOUT 600)
 endfunction()
 
 # A benchmark program under bench/: prints its figures, is not a test. Its

@@ -2,11 +2,12 @@
 // OSTREL, with the date and path of writing and the device block.
 #include "common/devicesettingsfile.h"
 
+#include "common/filetext.h"
 #include "common/probedevice.h"
 #include "common/xmldepth.h"
+#include "common/wallclock.h"
 #include "common/xmlfile.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QTextCodec>
 #include <QXmlStreamReader>
@@ -227,8 +228,7 @@ DeviceSettingsSaveResult ProbeDevice::saveSettingsFile(const QString& path, cons
     QDomDocument document;
     QDomElement root = document.createElement(QLatin1String(rootName));
     document.appendChild(root);
-    appendTextElement(QStringLiteral("FILEDATE"), QDateTime::currentDateTime().toString(Qt::ISODate), root,
-                      document);
+    appendTextElement(QStringLiteral("FILEDATE"), FileText::dateTime(WallClock::now()), root, document);
     appendTextElement(QStringLiteral("FILENAME"), path, root, document);
     QDomElement device = document.createElement(QLatin1String(deviceName));
     if (!settingsId.isEmpty())

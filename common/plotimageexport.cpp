@@ -3,6 +3,7 @@
 #include "common/messagebox.h"
 #include "common/sharedsettings.h"
 #include "common/widgets/saveplotfiledialog.h"
+#include "common/xmlfile.h"
 #include "trazor/ctrazor.h"
 
 #include <QDir>
@@ -99,7 +100,7 @@ bool PlotImageExport::writeImage(QWidget* parent, CTrazor& engine, const QSize& 
         Messages::warning(parent, failure, writer.errorString());
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         Messages::warning(parent, failure, file.errorString());
         return false;
     }

@@ -44,7 +44,25 @@ bool nestedTooDeep(const QByteArray& bytes)
     return false;
 }
 
+bool& commitsFail()
+{
+    static bool fail = false;
+    return fail;
+}
+
 } // namespace
+
+bool commitSaveFile(QSaveFile& file)
+{
+    if (commitsFail())
+        file.cancelWriting();
+    return file.commit();
+}
+
+void setCommitsFailForTesting(bool fail)
+{
+    commitsFail() = fail;
+}
 
 QString xmlSafeText(const QString& text)
 {
@@ -104,7 +122,7 @@ bool writeXmlFile(const QString& path, const QDomDocument& document, QString* er
         stream << "<?xml version='1.0' encoding='utf-8'?>\n";
         document.save(stream, 4);
         stream.flush();
-        written = stream.status() == QTextStream::Ok && file.commit();
+        written = stream.status() == QTextStream::Ok && commitSaveFile(file);
     }
     if (!written && errorString)
         *errorString = file.errorString();
@@ -123,7 +141,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         written = count > 0;
         done += count;
     }
-    written = written && file.commit();
+    written = written && commitSaveFile(file);
     if (!written && errorString)
         *errorString = file.errorString();
     return written;

@@ -4,6 +4,8 @@
 #include <QDomNode>
 #include <QString>
 
+class QSaveFile;
+
 // XML files of both programs: the text elements they are made of, and reading
 // and writing whole files.
 
@@ -47,3 +49,13 @@ bool writeXmlFile(const QString& path, const QDomDocument& document, QString* er
 // false, with the system's reason in errorString when given, when the file
 // was not written. The file is opened in text mode.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* errorString = nullptr);
+
+// Puts a save file that was written in full in the place of the earlier
+// file: the commit that every atomic write of both programs ends with. False,
+// with the reason in the file's errorString, when the earlier file stays as
+// it was (the written copy is then gone).
+bool commitSaveFile(QSaveFile& file);
+
+// The seam for tests: while set, commitSaveFile fails as a refused commit
+// would, so that a test sees what each writer makes of it.
+void setCommitsFailForTesting(bool fail);

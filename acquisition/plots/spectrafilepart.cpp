@@ -1,6 +1,7 @@
 #include "acquisition/plots/spectrafilepart.h"
 
 #include "acquisition/plots/pendingpoints.h"
+#include "common/filetext.h"
 #include "common/xmlfile.h"
 
 #include <QStringList>
@@ -32,8 +33,8 @@ bool write(QDomDocument document, QDomElement& probe, double intercept, double s
     if (probe.firstChildElement(QStringLiteral("CALIBRATION")).isNull()) {
         QDomElement calibration = document.createElement(QStringLiteral("CALIBRATION"));
         probe.appendChild(calibration);
-        appendTextElement(QStringLiteral("INTERCEPT"), QString::number(intercept, 'f', 6), calibration, document);
-        appendTextElement(QStringLiteral("SLOPE"), QString::number(slope, 'f', 6), calibration, document);
+        appendTextElement(QStringLiteral("INTERCEPT"), FileText::fixed(intercept), calibration, document);
+        appendTextElement(QStringLiteral("SLOPE"), FileText::fixed(slope), calibration, document);
     }
     QDomElement spectrum = probe.firstChildElement(QStringLiteral("SPECTRUM"));
     if (spectrum.isNull())

@@ -1,6 +1,7 @@
 #include "analysis/plot/spectrumsection.h"
 
 #include "common/filetags.h"
+#include "common/filetext.h"
 #include "common/reportstyle.h"
 #include "common/xmlfile.h"
 #include "common/xmlfilereader.h"
@@ -151,8 +152,8 @@ namespace SpectrumSectionFile {
 void write(QXmlStreamWriter& writer, const SpectrumSection& section)
 {
     writer.writeStartElement(FileTags::calibration);
-    writeText(writer, FileTags::intercept, QString::number(section.intercept, 'f', 6));
-    writeText(writer, FileTags::slope, QString::number(section.slope, 'f', 6));
+    writeText(writer, FileTags::intercept, FileText::fixed(section.intercept));
+    writeText(writer, FileTags::slope, FileText::fixed(section.slope));
     writer.writeEndElement();
 
     writeText(writer, workingRegionTag,

@@ -104,6 +104,11 @@ double clockSeconds()
     return Access()->clock().reading();
 }
 
+void setWallClockSource(double (*secondsNow)())
+{
+    Access()->clock().setWallSource(secondsNow);
+}
+
 int injectFault(const Fault& fault)
 {
     return Access()->faults().add(fault);

@@ -1,17 +1,23 @@
 #include "simulationclock.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace kovlink::sim {
 
-SimulationClock::SimulationClock() : base_(Steady::now()) {}
+double SimulationClock::steadySeconds()
+{
+    const std::chrono::duration<double> sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return sinceStart.count();
+}
+
+SimulationClock::SimulationClock() : base_(wallSeconds_()) {}
 
 double SimulationClock::reading() const
 {
     if (manual_)
         return readingAtBase_;
-    const std::chrono::duration<double> elapsed = Steady::now() - base_;
-    return readingAtBase_ + speed_ * elapsed.count();
+    return readingAtBase_ + speed_ * (wallSeconds_() - base_);
 }
 
 void SimulationClock::useWallClock(double speedFactor)
@@ -19,7 +25,7 @@ void SimulationClock::useWallClock(double speedFactor)
     if (!std::isfinite(speedFactor) || !(speedFactor > 0.0))
         return;
     readingAtBase_ = reading();
-    base_ = Steady::now();
+    base_ = wallSeconds_();
     speed_ = speedFactor;
     manual_ = false;
 }
@@ -36,6 +42,13 @@ void SimulationClock::advance(double seconds)
 {
     if (manual_ && std::isfinite(seconds) && seconds > 0.0)
         readingAtBase_ += seconds;
+}
+
+void SimulationClock::setWallSource(WallSeconds source)
+{
+    readingAtBase_ = reading();
+    wallSeconds_ = source ? source : steadySeconds;
+    base_ = wallSeconds_();
 }
 
 } // namespace kovlink::sim

@@ -2,12 +2,16 @@
 // manual clock that moves only when advanced.
 #pragma once
 
-#include <chrono>
-
 namespace kovlink::sim {
 
 class SimulationClock {
 public:
+    // The seconds that the wall clock counts from: the steady clock's by
+    // default. A test gives a source of its own (setWallSource) to drive the
+    // wall clock without waiting for it.
+    using WallSeconds = double (*)();
+    static double steadySeconds();
+
     SimulationClock();
 
     // Runs on from the present reading; a speed that is not a positive
@@ -18,12 +22,16 @@ public:
     void advance(double seconds); // manual clock only; negative or non-finite: ignored
     double reading() const;
 
+    // The wall clock runs on from its present reading by the seconds of
+    // source (null: the steady clock again).
+    void setWallSource(WallSeconds source);
+
 private:
-    using Steady = std::chrono::steady_clock;
+    WallSeconds wallSeconds_ = steadySeconds;
     bool manual_ = false;
     double speed_ = 1.0;
     double readingAtBase_ = 0.0;
-    Steady::time_point base_;
+    double base_ = 0.0; // the wall source's seconds at readingAtBase_
 };
 
 } // namespace kovlink::sim

@@ -54,10 +54,14 @@ TEST_F(MainWindow, FormAndStateAfterConstruction)
 TEST_F(MainWindow, OpensWideEnoughForTheWholeToolBar)
 {
     EXPECT_EQ(window->defaultSize(QRect(0, 0, 1024, 768)), QSize(1024, 600));
-    EXPECT_EQ(window->defaultSize(window->screen()->availableGeometry()), window->size());
     const QSize roomy = window->defaultSize(QRect(0, 0, 4000, 2000));
     EXPECT_EQ(roomy.height(), 600);
     EXPECT_GT(roomy.width(), 800);
+    // The tool bar wants more than the test screen has: the window opened
+    // filling the screen's free area.
+    const QRect screen = window->screen()->availableGeometry();
+    ASSERT_GT(roomy.width(), screen.width());
+    EXPECT_EQ(window->size(), QSize(screen.width(), std::min(600, screen.height())));
     window->resize(roomy);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -6,6 +6,7 @@
 #include "common/widgets/extfiledialog.h"
 #include "tests/support/modaldialog.h"
 #include "tests/support/recordingmessages.h"
+#include "tests/support/scopeddefaultlocale.h"
 #include "tests/support/testenvironment.h"
 
 #include <QCheckBox>
@@ -339,6 +340,7 @@ TEST_F(ProbeSetupForm, DeviceInfoShowsTheProbesTextsEscaped)
 {
     ASSERT_TRUE(kovlink::control::setProbeText(unitSerial, fullProbe, DEF_VARNOK_PARAM_MANUFACTURER, "A<b>&B"));
     open(fullProbe);
+    const ScopedDefaultLocale english(ScopedDefaultLocale::english());
     control<QPushButton>("pushButtonDeviceInfo")->click();
     const RecordingMessages& messages = TestEnvironment::messages();
     ASSERT_EQ(messages.count(), 1);
@@ -355,6 +357,12 @@ TEST_F(ProbeSetupForm, DeviceInfoShowsTheProbesTextsEscaped)
               "<tr><td>Firmware version:" + cell + "2.1.1</td></tr>\n"
               "<tr><td>Production date:" + cell + "14 Mar 2025</td></tr>\n"
               "</table>");
+
+    // The date is shown in the user's locale.
+    const ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    control<QPushButton>("pushButtonDeviceInfo")->click();
+    EXPECT_TRUE(messages.last().text.contains(cell + QString::fromUtf8("14 M\xc3\xa4rz 2025</td>")))
+        << messages.last().text.toStdString();
 }
 
 TEST_F(ProbeSetupForm, DeviceInfoWithoutAProbeListsEveryFailureThenShowsUnknown)

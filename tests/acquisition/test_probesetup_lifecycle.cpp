@@ -154,43 +154,59 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProbeSetupClose,
                                          CloseCase{"Yes", QMessageBox::Yes, true, true}),
                          [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ProbeSetupLifecycle, StoreKeepsTheSettingsAndClosingThenAsksNothing)
+// Store on Device with a changed LLD: what the probe keeps, what is said,
+// and whether the settings then count as saved (Store disabled, closing
+// asks nothing).
+struct StoreCase {
+    const char* name;
+    const char* refusedFunction; // none: every call succeeds
+    int refusedParameter;
+    QStringList messages;
+    int storedLld;
+    bool saved;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os)
 {
-    open(fullProbe);
-    control<QSlider>("horizontalSliderDiscriminatorLLD")->setValue(345);
-    control<QPushButton>("pushButtonStoreOnDevice")->click();
-    EXPECT_EQ(storedProbeValue(fullProbe, DEF_VARNOK_PARAM_LLD), 345);
-    EXPECT_FALSE(control<QPushButton>("pushButtonStoreOnDevice")->isEnabled());
-    EXPECT_EQ(TestEnvironment::messages().summaries(),
-              QStringList{"Device settings | Settings successfully saved into permanent memory."});
-    EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Information);
-    TestEnvironment::messages().clear();
-    EXPECT_TRUE(closeDialog());
-    EXPECT_EQ(TestEnvironment::messages().count(), 0);
+    *os << c.name;
 }
 
-TEST_F(ProbeSetupLifecycle, AFailedStoreKeepsTheSettingsUnsaved)
+class ProbeSetupStore : public ProbeSetupTest, public testing::WithParamInterface<StoreCase> {};
+
+TEST_P(ProbeSetupStore, StoreOnDevice)
 {
+    const StoreCase& c = GetParam();
     open(fullProbe);
     control<QSlider>("horizontalSliderDiscriminatorLLD")->setValue(345);
-    refuse("SaveSettings");
+    if (c.refusedFunction)
+        refuse(c.refusedFunction, c.refusedParameter);
     control<QPushButton>("pushButtonStoreOnDevice")->click();
-    EXPECT_EQ(TestEnvironment::messages().summaries(), QStringList{"Device settings | Failed to save settings."});
-    EXPECT_TRUE(control<QPushButton>("pushButtonStoreOnDevice")->isEnabled());
-    EXPECT_EQ(storedProbeValue(fullProbe, DEF_VARNOK_PARAM_LLD), 200);
+
+    RecordingMessages& messages = TestEnvironment::messages();
+    EXPECT_EQ(messages.summaries(), c.messages);
+    EXPECT_EQ(messages.last().icon, c.saved ? QMessageBox::Information : QMessageBox::Critical);
+    EXPECT_EQ(storedProbeValue(fullProbe, DEF_VARNOK_PARAM_LLD), c.storedLld);
+    EXPECT_EQ(control<QPushButton>("pushButtonStoreOnDevice")->isEnabled(), !c.saved);
+    EXPECT_EQ(dialog->hasUnsavedSettings(), !c.saved);
+    if (c.saved) {
+        messages.clear();
+        EXPECT_TRUE(closeDialog());
+        EXPECT_EQ(messages.count(), 0);
+    }
 }
 
-TEST_F(ProbeSetupLifecycle, AFailedIdWriteDoesNotStopTheStore)
-{
-    open(fullProbe);
-    control<QSlider>("horizontalSliderDiscriminatorLLD")->setValue(345);
-    refuse("SetParam", DEF_VARNOK_PARAM_USER_ID);
-    control<QPushButton>("pushButtonStoreOnDevice")->click();
-    EXPECT_EQ(TestEnvironment::messages().summaries(),
-              (QStringList{"Device settings | Failed to set User ID.",
-                           "Device settings | Settings successfully saved into permanent memory."}));
-    EXPECT_EQ(storedProbeValue(fullProbe, DEF_VARNOK_PARAM_LLD), 345);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ProbeSetupStore,
+    testing::Values(
+        StoreCase{"Stored", nullptr, -1,
+                  {"Device settings | Settings successfully saved into permanent memory."}, 345, true},
+        StoreCase{"StoreRefused", "SaveSettings", -1, {"Device settings | Failed to save settings."}, 200, false},
+        // A failed user ID write does not stop the store.
+        StoreCase{"UserIdRefused", "SetParam", DEF_VARNOK_PARAM_USER_ID,
+                  {"Device settings | Failed to set User ID.",
+                   "Device settings | Settings successfully saved into permanent memory."},
+                  345, true}),
+    [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProbeSetupLifecycle, WithoutAProbeStoreAndExportSaySo)
 {

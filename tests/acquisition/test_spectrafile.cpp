@@ -5,9 +5,12 @@
 #include "acquisition/ostrelmcssetup.h"
 #include "kovlink/kovlink.h"
 #include "tests/acquisition/domspectrafile.h"
+#include "tests/support/failingcommits.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/manualwallclock.h"
 #include "tests/support/modaldialog.h"
 #include "tests/support/recordingmessages.h"
+#include "tests/support/scopeddefaultlocale.h"
 #include "tests/support/spectrafiles.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
@@ -18,6 +21,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +81,38 @@ TEST_F(SpectraFile, FirstSaveOfARunHoldsEveryUnitAndTheProbesWithCounts)
     EXPECT_EQ(childNames(parse(path).documentElement()),
               (QStringList{"STARTDATE", "LASTDATE", "VARNOK_1701", "VARNOK_1702"}));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Under an Arabic locale (in the suite's "locale" run also the system
+// locale, which QDateTime::toString with a format follows) the file is named
+// and dated in ASCII digits. The first save's date stays STARTDATE while
+// LASTDATE moves on with every save.
+TEST_F(SpectraFile, AFileWrittenUnderAnArabicLocaleIsNamedAndDatedInAsciiDigits)
+{
+    const ScopedDefaultLocale arabic(QLocale(QLocale::Arabic, QLocale::Egypt));
+    ManualWallClock clock(QDateTime(QDate(2027, 1, 4), QTime(13, 5, 9)));
+    connectUnits();
+    plot(0, 0)->addDataPoint(0, 5);
+    save();
+    const QString path = currentFile();
+    EXPECT_EQ(QFileInfo(path).fileName(), "spectrum_1701-1702_20270104_130509.vetra");
+
+    clock.advance(24 * 3600 + 75);
+    plot(0, 0)->addDataPoint(1, 1234567);
+    save();
+    EXPECT_EQ(currentFile(), path);
+    const QDomDocument document = parse(path);
+    const QDomElement root = document.documentElement();
+    EXPECT_EQ(root.firstChildElement("STARTDATE").text(), "2027-01-04T13:05:09");
+    EXPECT_EQ(root.firstChildElement("LASTDATE").text(), "2027-01-05T13:06:24");
+    EXPECT_EQ(root.firstChildElement("VARNOK_1701").firstChildElement("SETTINGS").firstChildElement("DWELL").text(),
+              "1.000000");
+    const QDomElement calibration = probeBlock(document, "1701", "P0-1").firstChildElement("CALIBRATION");
+    EXPECT_EQ(calibration.firstChildElement("INTERCEPT").text(), "0.000000");
+    EXPECT_EQ(calibration.firstChildElement("SLOPE").text(), "1.000000");
+    EXPECT_EQ(dataTexts(path, "1701", "P0-1"), (QStringList{"0 5", "1 1234567"}));
+    const QByteArray bytes = fileBytes(path);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
 TEST_F(SpectraFile, StepsInProgressAreReplacedByTheirLaterCounts)
@@ -267,6 +304,32 @@ TEST_F(SpectraFile, AWriteThatFailsPartWayLeavesTheEarlierFileWholeAndKeepsThePo
     EXPECT_TRUE(plot(0, 0)->pendingPoints().isEmpty());
 }
 
+// The write went through, but the system refuses to put the new file in
+// place of the earlier one: nothing is taken as written.
+TEST_F(SpectraFile, ARefusedCommitLeavesTheEarlierFileWholeAndKeepsThePoints)
+{
+    connectUnits({{"1701", "master", true}});
+    plot(0, 0)->addDataPoint(0, 1);
+    save();
+    const QString path = currentFile();
+    const QByteArray before = fileBytes(path);
+
+    plot(0, 0)->addDataPoint(1, 2);
+    {
+        const FailingCommits refused;
+        save();
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Failed to write the spectra file " + path + ": "))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(plot(0, 0)->pendingPoints().size(), 1);
+    EXPECT_EQ(QDir(spectraSavingFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+
+    save();
+    EXPECT_EQ(dataTexts(path, "1701", "P0-1"), (QStringList{"0 1", "1 2"}));
+    EXPECT_TRUE(plot(0, 0)->pendingPoints().isEmpty());
+}
+
 TEST_F(SpectraFile, SerialsWithOddCharactersStayInsideTheirNames)
 {
     SimulatedUnit unit{"17a b/c_d\x01", "master", true};
@@ -300,18 +363,22 @@ TEST_F(SpectraFile, SerialsWithOddCharactersStayInsideTheirNames)
 
 TEST_F(SpectraFile, NewFilesWithinOneSecondHaveDistinctNames)
 {
+    const ManualWallClock clock;
     connectUnits();
     plot(0, 0)->addDataPoint(0, 5);
     save();
-    // Each new name is neither the current file nor a file that exists.
-    for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(QFileInfo(currentFile()).fileName(), "spectrum_1701-1702_20270104_130509.vetra");
+    // Each new name is neither the current file nor a file that exists: the
+    // first free number after the time.
+    for (const char* expected : {"spectrum_1701-1702_20270104_130509-2.vetra",
+                                 "spectrum_1701-1702_20270104_130509-3.vetra",
+                                 "spectrum_1701-1702_20270104_130509-2.vetra"}) {
         const QString before = currentFile();
         const QString name = window->newSpectrumFileName();
         EXPECT_NE(name, before);
         EXPECT_FALSE(QFileInfo::exists(name));
         EXPECT_EQ(currentFile(), name);
-        EXPECT_TRUE(matches(QFileInfo(name).fileName(), "^spectrum_1701-1702_\\d{8}_\\d{6}(-\\d+)?\\.vetra$"))
-            << name.toStdString();
+        EXPECT_EQ(QFileInfo(name).fileName(), QString(expected));
         // A numbered name still carries the unit string.
         EXPECT_TRUE(window->currentFileMatchesUnits());
     }

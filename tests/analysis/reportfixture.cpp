@@ -4,21 +4,13 @@
 
 #include <QDir>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 
 #include <cmath>
 #include <vector>
 
-void ReportFixture::useEnglishLocale()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-}
-
 ReportFixture::ReportFixture()
 {
-    useEnglishLocale();
-
     std::vector<double> x(1000);
     std::vector<double> y(1000);
     for (std::size_t i = 0; i < x.size(); ++i) {

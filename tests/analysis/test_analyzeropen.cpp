@@ -9,6 +9,7 @@
 #include "tests/support/analyzerwindowtest.h"
 #include "tests/support/modaldialog.h"
 #include "tests/support/recordingmessages.h"
+#include "tests/support/scopeddefaultlocale.h"
 #include "tests/support/spectrafiles.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
@@ -334,6 +335,7 @@ TEST_F(AnalyzerOpen, ADocumentSavedAndOpenedAgainIsTheSame)
 // its calibration section, an ROI change of the plot its ROI report.
 TEST_F(AnalyzerOpen, CalibrationsAndRoiChangesAddTheirSectionToTheReport)
 {
+    const ScopedDefaultLocale english(ScopedDefaultLocale::english());
     Pairs peak;
     for (quint32 step = 0; step < 100; ++step)
         peak.emplace_back(step, 10u + static_cast<quint32>(500.0 * std::exp(-0.02 * (step - 20.0) * (step - 20.0))));

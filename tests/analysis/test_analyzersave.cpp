@@ -5,6 +5,7 @@
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "tests/support/analyzerwindowtest.h"
+#include "tests/support/manualwallclock.h"
 #include "tests/support/modaldialog.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/restrictedpermissions.h"
@@ -230,25 +231,24 @@ TEST_F(AnalyzerSave, TheSaveWritesTheDocumentItWasAskedFor)
 }
 
 // STARTDATE is when the spectrum was measured; without an acquisition start,
-// the date of the document's first save, kept over later saves without
-// reading the old file.
+// the date of the document's first save, kept over later saves (a day later
+// on the manual clock) without reading the old file.
 TEST_F(AnalyzerSave, TheStartDateIsTheAcquisitionStartElseTheFirstSave)
 {
+    ManualWallClock clock(QDateTime(QDate(2027, 1, 4), QTime(13, 5, 9)));
     OstrelanalyzerWidget* measured = measuredDocument("measured");
     ASSERT_TRUE(saveAs(measured, homePath("measured.ostrel")));
     EXPECT_EQ(startDateOf(homePath("measured.ostrel")), "2024-05-02T09:15:00");
 
     OstrelanalyzerWidget* unmeasured = measuredDocument("unmeasured");
     unmeasured->plot->acquisitionStart = QDateTime();
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(saveAs(unmeasured, homePath("u.ostrel")));
     const QString firstSave = startDateOf(homePath("u.ostrel"));
-    const QDateTime written = QDateTime::fromString(firstSave, Qt::ISODate);
-    EXPECT_GE(written, before);
-    EXPECT_LE(written, QDateTime::currentDateTime());
+    EXPECT_EQ(firstSave, "2027-01-04T13:05:09");
 
     // Another date put into the file meanwhile is not read: the document's
     // own date stays, in the same file and in a new one.
+    clock.advance(24 * 3600);
     QByteArray changed = fileBytes(homePath("u.ostrel"));
     changed.replace(firstSave.toLatin1(), "2001-01-01T00:00:00");
     writeHomeFile("u.ostrel", changed);

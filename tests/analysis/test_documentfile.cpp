@@ -1,5 +1,6 @@
 #include "analysis/documentfile.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/manualwallclock.h"
 #include "tests/support/restrictedpermissions.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
@@ -203,17 +204,17 @@ TEST(DocumentFile, WithoutAStartDateTheSaveTimeIsTheStart)
 {
     DocumentFileContent content;
     const QString path = homePath("new.ostrel");
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const ManualWallClock clock(QDateTime(QDate(2027, 1, 4), QTime(13, 5, 9)));
     ASSERT_TRUE(writeDocumentFile(path, content));
     const DocumentFileLoad load = readDocumentFile(path);
     ASSERT_TRUE(load.loaded());
     EXPECT_TRUE(load.hasStartDate);
-    EXPECT_GE(load.content.startDate, before);
-    EXPECT_LE(load.content.startDate, QDateTime::currentDateTime());
+    EXPECT_EQ(load.content.startDate, clock.reading());
     QDomDocument parsed;
     ASSERT_TRUE(parsed.setContent(fileBytes(path)));
     const QDomElement root = parsed.documentElement();
-    EXPECT_EQ(root.firstChildElement("STARTDATE").text(), root.firstChildElement("LASTDATE").text());
+    EXPECT_EQ(root.firstChildElement("STARTDATE").text(), "2027-01-04T13:05:09");
+    EXPECT_EQ(root.firstChildElement("LASTDATE").text(), "2027-01-04T13:05:09");
     EXPECT_TRUE(root.firstChildElement("ROIS").isNull());
     EXPECT_EQ(root.firstChildElement("SPECTRUM").elementsByTagName("DATA").count(), 100);
 }

@@ -3,6 +3,7 @@
 #include "analysis/reportlog.h"
 #include "common/reportstyle.h"
 #include "tests/analysis/reportfixture.h"
+#include "tests/support/scopeddefaultlocale.h"
 #include "tests/support/testenvironment.h"
 
 #include <QFont>
@@ -191,7 +192,7 @@ TEST(ReportLog, KeepsTheBodyAndShowsTheNewestEntry)
 
 TEST(ReportLog, ThePageHasTheHeadAndTheTableAndRuleAttributes)
 {
-    ReportFixture::useEnglishLocale();
+    const ScopedDefaultLocale english(ScopedDefaultLocale::english());
     ReportLog log;
     log.append(QStringLiteral("<table class=TableRes>\n<table class=TableParams>\n<hr class=blockTitle>"),
                QDateTime(QDate(2024, 3, 5), QTime(15, 30)));

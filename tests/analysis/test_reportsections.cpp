@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -360,15 +361,28 @@ TEST(ReportSections, SpectrumPlotImage)
     EXPECT_EQ(fixture.trazor->backgroundBottom(), settings.plotBackColor);
 }
 
+// The whole report: the logo, then the spectrum, device, calibration and ROI
+// sections with their own contents, and neither signatures nor the plot.
 TEST(ReportSections, FullReportIsItsSectionsInOrder)
 {
     ReportFixture fixture;
     const QString folder = ReportFixture::writeLogoFolder();
-    const ReportSections sections(fixture.input, ReportSettings(), folder);
-    EXPECT_EQ(sections.fullReport(), sections.logoSection() + sections.spectrumInformationSection()
-                                         + sections.deviceInformationSection() + sections.calibrationSection()
-                                         + sections.roiReportSection());
-    EXPECT_FALSE(sections.logoSection().isEmpty());
+    const QString report = ReportSections(fixture.input, ReportSettings(), folder).fullReport();
+    EXPECT_TRUE(report.startsWith("<table width=\"100%\">\n<tr>\n<td>\n<img width=\"119\" align=\"left\" "
+                                  "src=\"data:image/png;base64, " + logoBase64(folder) + "\"/>\n"));
+    QStringList headings;
+    static const QRegularExpression heading(QStringLiteral("<h2>([^<]*)</h2>"));
+    for (QRegularExpressionMatchIterator it = heading.globalMatch(report); it.hasNext();)
+        headings << it.next().captured(1);
+    EXPECT_EQ(headings, QStringList({"Spectrum information", "Device Information", "Calibration", "ROI report"}));
+    int at = 0;
+    for (const char* content : {"<td>3/5/24 2:07 PM</td>", "<td> SN1234 </td>", "<td> 2.250E+00</td>", "<td> ROI-3 </td>"}) {
+        const int found = report.indexOf(QString::fromUtf8(content), at);
+        EXPECT_GT(found, at) << content;
+        at = std::max(at, found);
+    }
+    EXPECT_TRUE(report.endsWith("</tr>\n</table>\n<br /><br />"));
+    EXPECT_EQ(report.count("<img"), 1);
 }
 
 TEST(ReportSections, LandscapeAndPageSizeWidths)

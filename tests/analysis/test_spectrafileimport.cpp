@@ -192,7 +192,7 @@ TEST(SpectraFileImport, TheRulesOfTheFileGiveTheseRecords)
          spectraFile(unit("VARNOK_U17",
                           probe("PROBE_P23", device + spectrum(""))
                               + probe("PROBE_P24",
-                                      "<DEVICE><NAME>a/b:c*d?\"&lt;&gt;|\\e\t</NAME></DEVICE>" + spectrum(""))
+                                      "<DEVICE><NAME>lab 7 a/b:c*d?\"&lt;&gt;|\\e\t</NAME></DEVICE>" + spectrum(""))
                               + probe("PROBE_P25", "<DEVICE/>" + spectrum("")) + probe("PROBE_P26", spectrum("")))),
          [](const SpectraFileImport& r) {
              ASSERT_EQ(r.probes.size(), 4u);
@@ -201,7 +201,7 @@ TEST(SpectraFileImport, TheRulesOfTheFileGiveTheseRecords)
              EXPECT_EQ(r.probes[0].deviceInfo.highVoltage, 1000);
              EXPECT_EQ(r.probes[0].deviceInfo.fineGain, 100);
              EXPECT_EQ(r.probes[0].deviceInfo.lld, 0);
-             EXPECT_EQ(names(r), QStringList({"Lab1_Ostrel-U17_Sidral-P23", "abcde_Ostrel-U17_Sidral-P24",
+             EXPECT_EQ(names(r), QStringList({"Lab1_Ostrel-U17_Sidral-P23", "lab 7 abcde_Ostrel-U17_Sidral-P24",
                                               "Ostrel-U17_Sidral-P25", "Ostrel-U17_Sidral-P26"}));
              EXPECT_TRUE(r.probes[2].hasDevice);
              EXPECT_FALSE(r.probes[3].hasDevice);

@@ -2,14 +2,17 @@
 // manual clock, imported here: every step the units counted arrives with the
 // count the units finished it with; opened in the analysis program, its peak
 // is found where the source put it, and the analysis saved and opened again
-// still shows when the run was measured.
+// still shows when the run was measured. A run recorded under one locale
+// opens the same under another.
 #include "analysis/analyzerstartup.h"
 #include "analysis/ostrelanalyzermainwindow.h"
 #include "analysis/ostrelanalyzerwidget.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
 #include "analysis/spectrafileimport.h"
 #include "tests/support/acquisitionwindowtest.h"
+#include "tests/support/manualwallclock.h"
 #include "tests/support/modaldialog.h"
+#include "tests/support/scopeddefaultlocale.h"
 #include "tests/support/spectrafiles.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/widgetlookup.h"
@@ -113,11 +116,16 @@ TEST_F(ImportOfARecordedRun, GivesEveryStepWithItsFinalCount)
 
 TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourcePutIt)
 {
-    recordRun();
+    const ManualWallClock clock(QDateTime(QDate(2027, 1, 4), QTime(13, 5, 9)));
+    {
+        const ScopedDefaultLocale arabic(QLocale(QLocale::Arabic, QLocale::Egypt));
+        recordRun();
+    }
+    const ScopedDefaultLocale english(ScopedDefaultLocale::english());
     const QString recorded = currentFile();
     const std::map<std::uint32_t, std::uint32_t> truth = counted(0, 0);
     const QDateTime measured = importSpectraFile(recorded).probes.at(0).acquisitionStart;
-    ASSERT_TRUE(measured.isValid());
+    EXPECT_EQ(measured, clock.reading());
 
     AnalyzerStartup::prepareApplication();
     OstrelanalyzerMainWindow analyzer;
@@ -162,7 +170,8 @@ TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourceP
     EXPECT_EQ(pointsOf(reopened->plot->channels, reopened->plot->counts), truth);
     ASSERT_EQ(reopened->plot->rois.size(), 1u);
     EXPECT_NEAR(reopened->plot->rois[0].fitCentroid, 300.0, 1.0);
-    EXPECT_TRUE(reopened->reportView->toPlainText().contains(QLocale().toString(measured, QLocale::ShortFormat)));
+    EXPECT_TRUE(reopened->reportView->toPlainText().contains("1/4/27 1:05 PM"))
+        << reopened->reportView->toPlainText().toStdString();
     EXPECT_TRUE(boxes().isEmpty());
 }
 

@@ -4,15 +4,14 @@
 #include "common/xmldepth.h"
 #include "tests/common/simulatedprobetest.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/manualwallclock.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <random>
@@ -411,19 +410,14 @@ TEST_F(DeviceSettingsFileTest, RefusedWritesDuringALoadAreListedWithMissingItems
 TEST_F(DeviceSettingsFileTest, SavedFileHoldsDateNameAndTheBlockReadFromTheProbe)
 {
     const QString path = TestEnvironment::homeDir() + "/Devices probe.dev";
+    const ManualWallClock clock(QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9, 999)));
     ASSERT_TRUE(save(path, QString::fromUtf8("Lab \xc3\xa4 <1>")));
     EXPECT_EQ(TestEnvironment::messages().count(), 0);
 
-    QString text = QString::fromUtf8(fileBytes(path));
-    const QRegularExpression date("<FILEDATE>(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d)</FILEDATE>");
-    const QRegularExpressionMatch match = date.match(text);
-    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
-    const QDateTime written = QDateTime::fromString(match.captured(1), Qt::ISODate);
-    EXPECT_LE(std::abs(written.secsTo(QDateTime::currentDateTime())), 5);
-    text.replace(match.capturedStart(1), match.capturedLength(1), "DATE");
+    const QString text = QString::fromUtf8(fileBytes(path));
     EXPECT_EQ(text, "<?xml version='1.0' encoding='utf-8'?>\n"
                     "<OSTREL>\n"
-                    "    <FILEDATE>DATE</FILEDATE>\n"
+                    "    <FILEDATE>2026-03-01T14:05:09</FILEDATE>\n"
                     "    <FILENAME>" + path + "</FILENAME>\n"
                     "    <DEVICE SETTINGS-ID=\"Lab " + QString::fromUtf8("\xc3\xa4") + " &lt;1>\">\n"
                     "        <PRODUCTNAME>Sidral-VR 2</PRODUCTNAME>\n"

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -35,4 +36,19 @@ TEST(Isolation, ColourListsRoundTripThroughTheSettingsStore)
     QSettings().setValue("preferences/varnok/colorsBack0", QVariant::fromValue(colours));
     QSettings().sync();
     EXPECT_EQ(QSettings().value("preferences/varnok/colorsBack0").value<QList<QColor>>(), colours);
+}
+
+// The run's locale is the system locale and, at every test start, the
+// default locale, whatever the machine's locale is and whatever the test
+// before changed.
+TEST(Isolation, TheRunsLocaleHoldsAtEveryTestStart)
+{
+    EXPECT_EQ(QLocale::system().name(), TestEnvironment::runLocale().name());
+    EXPECT_EQ(QLocale().name(), TestEnvironment::runLocale().name());
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+}
+
+TEST(Isolation, ALocaleLeftBehindIsGoneAtTheNextTest)
+{
+    EXPECT_EQ(QLocale().name(), TestEnvironment::runLocale().name());
 }

@@ -1,4 +1,5 @@
 #include "common/xmlfile.h"
+#include "tests/support/failingcommits.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
@@ -141,4 +142,33 @@ TEST(XmlFile, BytesThatDoNotAllFitLeaveTheOldFileAndTheSystemsReason)
     QString error;
     EXPECT_FALSE(writeFileAtomically(home + "/missing-folder/bytes.txt", "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The last step of an atomic write, putting the written copy in place, can
+// be refused too: both writers then say so and keep the earlier file.
+TEST(XmlFile, ARefusedCommitKeepsTheOldFileAndSaysWhy)
+{
+    const QString home = TestEnvironment::homeDir();
+    QDomDocument document;
+    document.appendChild(document.createElement("OSTREL"));
+    const QString xmlPath = home + "/file.xml";
+    const QString bytesPath = home + "/bytes.txt";
+    writeBytes(xmlPath, "<OLD/>\n");
+    writeBytes(bytesPath, "old\n");
+
+    QString xmlError;
+    QString bytesError;
+    {
+        const FailingCommits refused;
+        EXPECT_FALSE(writeXmlFile(xmlPath, document, &xmlError));
+        EXPECT_FALSE(writeFileAtomically(bytesPath, "new\n", &bytesError));
+    }
+    EXPECT_FALSE(xmlError.isEmpty());
+    EXPECT_FALSE(bytesError.isEmpty());
+    EXPECT_EQ(fileBytes(xmlPath), "<OLD/>\n");
+    EXPECT_EQ(fileBytes(bytesPath), "old\n");
+    EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList({"bytes.txt", "file.xml"}));
+
+    ASSERT_TRUE(writeXmlFile(xmlPath, document));
+    EXPECT_EQ(fileBytes(xmlPath), "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL/>\n");
 }

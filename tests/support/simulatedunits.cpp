@@ -318,6 +318,7 @@ void SimulatorTest::SetUp()
 void SimulatorTest::TearDown()
 {
     control::clearFaults();
+    control::setWallClockSource(nullptr);
     control::useWallClock();
 }
 

@@ -132,7 +132,7 @@ std::vector<unsigned> countRatesRead();
 
 // Every test starts on the simulator's built-in units, a manual clock at 0
 // and a call log of the default capacity; afterwards no fault is left
-// injected and the wall clock runs again.
+// injected and the wall clock runs again, on the steady clock.
 class SimulatorTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -1,12 +1,16 @@
 // Test main of every test program: starts a QApplication on the offscreen
-// platform and gives each test case its own home folder, settings store and
-// working folder, so no test touches the user's settings or files.
+// platform under the run's locale (not the machine's) and gives each test
+// case its own home folder, settings store and working folder, so no test
+// touches the user's settings or files.
 #include "common/applicationsetup.h"
+#include "common/wallclock.h"
+#include "common/xmlfile.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,6 +37,15 @@ void pointEnvironmentAt(const QString& home)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + "/.config");
 }
 
+// The system locale of the run: Qt takes it from LC_ALL when it is first
+// asked, so this comes before anything of Qt starts.
+void fixSystemLocale()
+{
+    const QByteArray name = qgetenv(TestEnvironment::localeVariable);
+    qputenv("LC_ALL", (name.isEmpty() ? QByteArray("C") : name) + ".UTF-8");
+    qunsetenv("LANGUAGE");
+}
+
 class IsolationListener final : public testing::EmptyTestEventListener {
 public:
     explicit IsolationListener(QString root) : root_(std::move(root)) {}
@@ -49,6 +62,11 @@ public:
         pointEnvironmentAt(home);
         QDir::setCurrent(home);
         QCoreApplication::setApplicationName(QStringLiteral("Ostrel"));
+        // A test that changes the default locale and does not restore it
+        // cannot change what the next test sees.
+        QLocale::setDefault(TestEnvironment::runLocale());
+        WallClock::setManualReading(QDateTime());
+        setCommitsFailForTesting(false);
         TestEnvironment::messages().clear();
         Messages::setPresenter(&TestEnvironment::messages());
     }
@@ -69,6 +87,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    fixSystemLocale();
 
     // The root of all per-test folders lives in the system's temporary folder
     // and is removed when the program ends.
@@ -83,6 +102,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     ApplicationSetup::initApplication(QStringLiteral("Ostrel"));
+    QLocale::setDefault(TestEnvironment::runLocale());
     Messages::setPresenter(&TestEnvironment::messages());
 
     testing::InitGoogleTest(&argc, argv);

@@ -12,6 +12,12 @@ namespace detail {
 QString currentHome;
 }
 
+QLocale runLocale()
+{
+    const QString name = qEnvironmentVariable(localeVariable);
+    return name.isEmpty() ? QLocale::c() : QLocale(name);
+}
+
 QString homeDir()
 {
     return detail::currentHome;

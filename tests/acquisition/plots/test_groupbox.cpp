@@ -6,6 +6,8 @@
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Counts the pixels of a colour inside a rectangle of the picture.
@@ -147,40 +149,97 @@ TEST(GroupBox, APictureWithoutBackgroundGetsTheWindowColour)
     EXPECT_EQ(pixelsOf(painted(box), pictureRect, Qt::red), 144);
 }
 
-TEST(GroupBox, GettersReturnTheStoredValues)
+// A title given at construction is the box's title as a set one is.
+TEST(GroupBox, ATitleGivenAtConstructionIsDrawnAsASetOne)
 {
-    myGroupBox box("Port E");
-    EXPECT_EQ(box.title(), "Port E");
-    EXPECT_FALSE(box.titleColor().isValid());
-    EXPECT_FALSE(box.subtitleColor().isValid());
-    EXPECT_FALSE(box.pixmapBackground().isValid());
-    EXPECT_TRUE(box.pixmap().isNull());
-    EXPECT_EQ(box.titleIndent(), 0);
-    box.setPixmapMargins(2, 9);
-    box.setTitleIndent(4);
-    box.setSubtitle("x");
-    EXPECT_EQ(box.pixmapMarginLeft(), 2);
-    EXPECT_EQ(box.pixmapMarginRight(), 9);
-    EXPECT_EQ(box.titleIndent(), 4);
-    EXPECT_EQ(box.subtitle(), "x");
-
-    const myStyleOptionGroupBox option;
-    EXPECT_EQ(option.titleColor, QColor(Qt::black));
-    EXPECT_EQ(option.subtitleColor, QColor(Qt::black));
-    EXPECT_EQ(option.type, QStyleOption::SO_GroupBox);
+    myGroupBox constructed("Port E");
+    myGroupBox set;
+    set.setTitle("Port E");
+    myGroupBox untitled;
+    EXPECT_TRUE(painted(constructed) == painted(set));
+    EXPECT_FALSE(painted(constructed) == painted(untitled));
 }
 
-TEST(GroupBox, OtherControlsAreTheCommonStylesOwn)
+// The leftmost column of the title line (above the frame) that holds colour.
+int leftmostOf(const QImage& image, const QColor& colour)
 {
-    CustomStyle style;
-    QImage image(100, 30, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < 12; ++y)
+            if (QColor(image.pixel(x, y)) == colour)
+                return x;
+    return -1;
+}
+
+// The title follows the picture with the picture's right margin; the
+// picture stands at the indent, its left margin and a gap of 5 pixels.
+TEST(GroupBox, ThePicturesMarginsAndTheIndentPlaceThePictureAndTheTitle)
+{
+    const auto box = [](int rightMargin) {
+        auto made = std::make_unique<myGroupBox>();
+        QPixmap picture(12, 12);
+        picture.fill(Qt::red);
+        made->setPixmap(picture);
+        made->setPixmapMargins(2, rightMargin);
+        made->setTitleIndent(4);
+        made->setTitleColor(Qt::black);
+        made->setTitle("Port F");
+        return made;
+    };
+    const auto close = box(0);
+    const auto apart = box(9);
+    const QImage closeImage = painted(*close);
+    const QImage apartImage = painted(*apart);
+    EXPECT_EQ(leftmostOf(closeImage, Qt::red), 4 + 2 + 5);
+    EXPECT_EQ(leftmostOf(apartImage, Qt::red), 4 + 2 + 5);
+    ASSERT_GT(leftmostOf(closeImage, Qt::black), 4 + 2 + 5 + 12);
+    EXPECT_EQ(leftmostOf(apartImage, Qt::black) - leftmostOf(closeImage, Qt::black), 9);
+}
+
+// A style option whose colours were not set draws title and second text in
+// black, whatever the palette's text colour.
+TEST(GroupBox, AnOptionsOwnColoursAreBlackUntilSet)
+{
+    myStyleOptionGroupBox option;
+    option.rect = QRect(0, 0, 240, 40);
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    option.textAlignment = Qt::AlignLeft;
+    option.state = QStyle::State_Enabled;
+    option.palette.setColor(QPalette::WindowText, Qt::green);
+    option.text = option.title = QStringLiteral("Port G");
+    option.subtitle = QStringLiteral("ID");
+    QImage image(option.rect.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    QStyleOptionSlider slider;
-    slider.rect = QRect(0, 0, 100, 30);
-    slider.maximum = 10;
-    style.drawComplexControl(QStyle::CC_Slider, &slider, &painter);
-    style.drawComplexControl(QStyle::CC_GroupBox, nullptr, &painter);
+    CustomStyle().drawComplexControl(QStyle::CC_GroupBox, &option, &painter);
+    painter.end();
+    EXPECT_GT(pixelsOf(image, option.rect, Qt::black), 20);
+    EXPECT_EQ(pixelsOf(image, option.rect, Qt::green), 0);
+}
+
+// Controls other than the group box are drawn exactly as the common style
+// draws them; a group box without its option draws nothing.
+TEST(GroupBox, OtherControlsAreTheCommonStylesOwn)
+{
+    QStyleOptionSlider dial;
+    dial.rect = QRect(0, 0, 100, 30);
+    dial.maximum = 10;
+    dial.sliderPosition = 3;
+    dial.subControls = QStyle::SC_All;
+    dial.state = QStyle::State_Enabled;
+    const auto drawn = [](const QStyle& style, QStyle::ComplexControl control, const QStyleOptionComplex* option) {
+        QImage image(100, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        style.drawComplexControl(control, option, &painter);
+        return image;
+    };
+    QImage blank(100, 30, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const CustomStyle custom;
+    const QImage ours = drawn(custom, QStyle::CC_Dial, &dial);
+    EXPECT_FALSE(ours == blank);
+    EXPECT_TRUE(ours == drawn(QCommonStyle(), QStyle::CC_Dial, &dial));
+    EXPECT_TRUE(drawn(custom, QStyle::CC_GroupBox, nullptr) == blank);
 }
 
 } // namespace

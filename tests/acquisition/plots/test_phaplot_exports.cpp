@@ -2,6 +2,7 @@
 #include "common/plotimageexport.h"
 #include "common/widgets/saveplotfiledialog.h"
 #include "tests/acquisition/plots/phaplotfixture.h"
+#include "tests/support/failingcommits.h"
 #include "tests/support/modaldialog.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/testenvironment.h"
@@ -155,6 +156,25 @@ TEST_F(PhaExportTest, AnImageThatCannotBeWrittenIsReportedWithItsName)
         EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Warning);
         EXPECT_TRUE(TestEnvironment::messages().last().text.contains(QDir::toNativeSeparators(path))) << c.name;
     }
+}
+
+// An image written in full whose file the system refuses to put in place is
+// reported, and the earlier image stays.
+TEST_F(PhaExportTest, ARefusedCommitIsReportedAndKeepsTheEarlierImage)
+{
+    plot.setNumberOfSteps(128);
+    plot.setPhaData(ramp(512));
+    const QString path = homePath("plot.png");
+    writeBytes(path, "earlier image");
+    {
+        const FailingCommits refused;
+        EXPECT_FALSE(PlotImageExport::writeImage(&plot, engine(), QSize(64, 48), path));
+    }
+    EXPECT_EQ(fileBytes(path), "earlier image");
+    ASSERT_EQ(TestEnvironment::messages().count(), 1);
+    EXPECT_EQ(TestEnvironment::messages().last().icon, QMessageBox::Warning);
+    EXPECT_TRUE(TestEnvironment::messages().last().text.contains(QDir::toNativeSeparators(path)));
+    EXPECT_FALSE(TestEnvironment::messages().last().informativeText.isEmpty());
 }
 
 TEST(PlotImageExportFilters, SuffixFromThePatternTheFilterHolds)

@@ -1,12 +1,13 @@
 #include "common/widgets/mymenu.h"
 #include "common/widgets/myqtablewidgetitem.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QTableWidget>
-#include <QTest>
+#include <QTimerEvent>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,32 @@ void moveOver(myMenu& menu, QAction* action)
     QApplication::sendEvent(&menu, &move);
 }
 
+// The tool tip's own window, while it is shown.
+QWidget* toolTipWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// A tool tip asked to hide fades out on a short timer of its own (a shown
+// one waits seconds before it expires): true when that timer runs; it is
+// then fired at once, so the tool tip hides without a wait.
+bool hidesOnItsShortTimer()
+{
+    QWidget* tip = toolTipWindow();
+    if (!tip)
+        return false;
+    for (const QAbstractEventDispatcher::TimerInfo& timer : QAbstractEventDispatcher::instance()->registeredTimers(tip))
+        if (timer.interval < 1000) {
+            QTimerEvent fired(timer.timerId);
+            QApplication::sendEvent(tip, &fired);
+            return !QToolTip::isVisible();
+        }
+    return false;
+}
+
 class ToolTipMenu : public testing::Test {
 protected:
     void SetUp() override
@@ -33,7 +60,13 @@ protected:
         menu.popup(QPoint(50, 50));
     }
 
-    void TearDown() override { QToolTip::hideText(); }
+    // Gone at once, so that no hide is still pending when the next test
+    // shows the same tool tip.
+    void TearDown() override
+    {
+        QToolTip::hideText();
+        hidesOnItsShortTimer();
+    }
 
     myMenu menu;
     QAction* withTip = nullptr;
@@ -51,14 +84,15 @@ TEST_F(ToolTipMenu, BlankToolTipsAndNoActionHideIt)
 {
     moveOver(menu, withTip);
     ASSERT_TRUE(QToolTip::isVisible());
-    // The tool tip fades out on a timer of its own.
+    EXPECT_FALSE(hidesOnItsShortTimer());
+    ASSERT_TRUE(QToolTip::isVisible());
     moveOver(menu, blankTip);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(hidesOnItsShortTimer());
 
     moveOver(menu, withTip);
     ASSERT_TRUE(QToolTip::isVisible());
     moveOver(menu, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(hidesOnItsShortTimer());
 }
 
 TEST_F(ToolTipMenu, OtherEventsLeaveAShownToolTip)

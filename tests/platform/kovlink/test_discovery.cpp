@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <vector>
 
@@ -235,16 +234,29 @@ TEST_F(Discovery, TheClockNeverRunsBackwards)
     EXPECT_DOUBLE_EQ(control::clockSeconds(), 1.0);
 }
 
+// The wall clock's seconds as the test moves them.
+double wallSeconds = 0.0;
+double testWallSeconds()
+{
+    return wallSeconds;
+}
+
 // A demonstration need not wait in real time: the configuration can speed up
 // the wall clock; a configuration without the member leaves the clock alone.
 TEST_F(Discovery, AConfigurationCanSpeedUpTheWallClock)
 {
+    wallSeconds = 500.0;
+    control::setWallClockSource(testWallSeconds);
     std::string error;
     ASSERT_TRUE(control::loadConfiguration(R"({"clockSpeed": 1000, "units": [{"serial": "1701"}]})", &error))
         << error;
     const double start = control::clockSeconds();
-    QThread::msleep(20);
-    EXPECT_GE(control::clockSeconds() - start, 15.0);
+    wallSeconds += 0.02;
+    EXPECT_NEAR(control::clockSeconds() - start, 20.0, 1e-6);
+    const int unit = openUnit("VARNOK-1701");
+    ASSERT_EQ(StartAcquisition(unit), KOVLINK_OK);
+    wallSeconds += 0.0035;
+    EXPECT_EQ(control::currentStepIndex("1701"), 3u);
 
     control::useManualClock(3.0);
     ASSERT_TRUE(control::loadConfiguration(R"({"units": [{"serial": "1701"}]})", &error)) << error;

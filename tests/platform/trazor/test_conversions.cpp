@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -50,7 +51,10 @@ TEST_P(Conversions, ScaleEndsLieOnTheDataAreaEdges)
 
 TEST_P(Conversions, DataValuesComeBackWithinOnePixel)
 {
-    for (double y : {1.0, 3.0, 10.0, 55.0, 99.0}) {
+    std::vector<double> values{1.0, 3.0, 10.0, 55.0, 99.0};
+    if (GetParam().low < 0.0)
+        values.insert(values.end(), {-1.0, -4.0, -30.0, -81.0});
+    for (double y : values) {
         const int py = plot.DC2WCy(y);
         const double back = plot.WC2DCy(py);
         const double pixelSpan = std::fabs(plot.WC2DCy(py - 1) - plot.WC2DCy(py + 1));
@@ -63,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(ScaleTypes, Conversions,
                          testing::Values(ScaleCase{"linear", CTrazor::stLinear, 0.0, 110.0},
                                          ScaleCase{"logarithmic", CTrazor::stLogarithmic, 0.5, 188.36},
                                          ScaleCase{"logarithmicFromZero", CTrazor::stLogarithmic, 0.0, 188.36},
-                                         ScaleCase{"squareRoot", CTrazor::stSquareRoot, 0.0, 121.0}),
+                                         ScaleCase{"squareRoot", CTrazor::stSquareRoot, 0.0, 121.0},
+                                         ScaleCase{"squareRootThroughZero", CTrazor::stSquareRoot, -100.0, 121.0}),
                          [](const testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
 
 TEST(Scales, AreKeptExactlyAsSetAndAutomaticOtherwise)

@@ -356,7 +356,8 @@ TEST(Drawing, ADenseCurveLooksLikeThePolylineOfAllPoints)
 }
 
 // Awkward data on every line type, marker type and scale type: nothing may
-// crash or read out of bounds.
+// crash or read out of bounds, the frame and axes are still drawn, and the
+// screen and an export of the same size show the same picture.
 TEST(Drawing, AwkwardDataDrawsSafely)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -384,7 +385,11 @@ TEST(Drawing, AwkwardDataDrawsSafely)
                 plot.setYScaleType(scaleType);
                 plot.setROIMarkerCurve(3);
                 plot.enableTracer(true, markerType, CTrazor::mlValues, 2, 0);
-                onScreen(plot, true, QSize(300, 200));
+                const QImage shown = onScreen(plot, true, QSize(300, 200));
+                QImage blank(shown.size(), shown.format());
+                blank.fill(Qt::white);
+                EXPECT_FALSE(shown == blank) << lineType << " " << markerType << " " << scaleType;
+                EXPECT_TRUE(exported(plot, QSize(300, 200)) == shown) << lineType << " " << markerType << " " << scaleType;
                 plot.updateTracer(150);
                 plot.setScale(2.0, 2.0, -5.0, -5.0);
                 onScreen(plot, true, QSize(3, 2));

@@ -103,6 +103,10 @@ void useWallClock(double speedFactor = 1.0);
 void useManualClock(double startSeconds = 0.0);
 void advanceClock(double seconds);
 double clockSeconds();
+// For tests of the wall clock itself: the seconds it runs by, from now on
+// (the steady clock's unless given; null gives them back). The clock's
+// reading goes on from where it stands.
+void setWallClockSource(double (*secondsNow)());
 
 // --- Faults -----------------------------------------------------------------
 struct Fault {
