@@ -190,6 +190,14 @@ double overlayRepaintMilliseconds(Unit& unit, int rounds)
     });
 }
 
+// Runs that many ticks of the plots' own way with their repaints and
+// returns their median milliseconds (for a profiler: the ticks are all
+// inside this function).
+__attribute__((noinline)) double runTicks(Unit& unit, int count)
+{
+    return BenchFigures::medianMillisecondsOf(count, [&unit] { unit.tick(false, true); });
+}
+
 size_t heapInUse()
 {
     return mallinfo2().uordblks;
@@ -207,8 +215,7 @@ int main(int argc, char** argv)
     Unit unit;
     if (argc == 3 && std::strcmp(argv[1], "--ticks") == 0) {
         const int count = std::max(1, std::atoi(argv[2]));
-        const double own = BenchFigures::medianMillisecondsOf(count, [&unit] { unit.tick(false, true); });
-        std::printf("%d ticks with their repaints: %.3f ms per tick (median)\n", count, own);
+        std::printf("%d ticks with their repaints: %.3f ms per tick (median)\n", count, runTicks(unit, count));
         return 0;
     }
 
