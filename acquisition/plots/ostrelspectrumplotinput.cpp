@@ -109,9 +109,12 @@ void OstrelSpectrumPlotWidget::updateCursor(const MouseInput* input)
         if (lo != engine.xScaleMin() || hi != engine.xScaleMax())
             engine.setXScale(lo, hi);
     }
-    if (roiSelecting || (input && input->noButton))
+    if (roiSelecting || (input && input->noButton)) {
         engine.setIsNotNew();
-    requestRepaint();
+        requestOverlayRepaint();
+    } else {
+        requestRepaint();
+    }
 }
 
 double OstrelSpectrumPlotWidget::cursorStep() const
@@ -223,7 +226,7 @@ void OstrelSpectrumPlotWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void OstrelSpectrumPlotWidget::startZoomRect(const QPoint& pos)
 {
     zoom.start(*this, *trazorEngine, pos);
-    requestRepaint();
+    requestOverlayRepaint();
     cursorFollowsMouse = false;
     updateCursor(nullptr);
 }
@@ -231,7 +234,7 @@ void OstrelSpectrumPlotWidget::startZoomRect(const QPoint& pos)
 void OstrelSpectrumPlotWidget::dragZoomRect(const QPoint& pos)
 {
     zoom.moveTo(*trazorEngine, pos);
-    requestRepaint();
+    requestOverlayRepaint();
 }
 
 void OstrelSpectrumPlotWidget::finishZoomRect(const MouseInput& input)
@@ -514,6 +517,7 @@ void OstrelSpectrumPlotWidget::paintEvent(QPaintEvent* event)
     painter.setClipRegion(event->region());
     trazorEngine->myDraw(&painter, width(), height(), true);
     zoom.paint(painter);
+    zoomPainted = zoom.isActive() ? zoomRectangleArea(zoom.corners()) : QRect();
     painting = false;
 }
 

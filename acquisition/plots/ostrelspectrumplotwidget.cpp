@@ -6,6 +6,8 @@
 #include "common/widgets/qballoontip.h"
 #include "trazor/ctrazor.h"
 
+#include <QRegion>
+
 #include <algorithm>
 
 OstrelSpectrumPlotWidget::OstrelSpectrumPlotWidget(QWidget* parent)
@@ -36,6 +38,7 @@ void OstrelSpectrumPlotWidget::addDataPoint(quint32 step, uint count)
     pending.set(step, count);
     if (!counts.add(step, count))
         return; // a step below the window is only kept for the file
+    changedSteps.include(step);
     requestRefresh();
 }
 
@@ -51,6 +54,8 @@ void OstrelSpectrumPlotWidget::clearSpectrum()
 {
     trazorEngine->clearCurve(spectrumCurve);
     counts.clear();
+    curveHandedOver = false;
+    changedSteps = StepRange();
     // The curve stays empty until the next count arrives.
     curveStale = false;
     requestRepaint();
@@ -130,20 +135,72 @@ void OstrelSpectrumPlotWidget::refreshTitleAndCurve()
 
 void OstrelSpectrumPlotWidget::refreshCurve()
 {
-    // setCurveData replaces every point; a curve of the same length takes
-    // the new points in one pass.
-    const double first = counts.firstStep();
-    const PlotUnits shown = units();
-    double* const x = curveX.data();
-    double* const y = curveY.data();
-    counts.forEach([x, y, first, &shown](int i, quint32 count) {
-        x[i] = shown.xOfChannel(first + i);
-        y[i] = shown.yOfCount(count);
-    });
-    trazorEngine->setCurveData(curveX.data(), curveY.data(), SpectrumDataWindow::length, spectrumCurve);
+    handCurveOver();
     if (followData)
         applyViewRange();
     autoscaleY(false);
+}
+
+namespace {
+
+bool sameUnits(const PlotUnits& a, const PlotUnits& b)
+{
+    return a.xMode == b.xMode && a.timeUnit == b.timeUnit && a.secondsPerChannel == b.secondsPerChannel
+           && a.yMode == b.yMode && a.intercept == b.intercept && a.slope == b.slope;
+}
+
+} // namespace
+
+bool OstrelSpectrumPlotWidget::engineHoldsHandedOverCurve(const PlotUnits& shown) const
+{
+    const CTrazor& engine = *trazorEngine;
+    constexpr int last = SpectrumDataWindow::length - 1;
+    return curveHandedOver && sameUnits(shown, curveUnits)
+           && engine.getCurveSize(spectrumCurve) == SpectrumDataWindow::length
+           && engine.xData(0, spectrumCurve) == shown.xOfChannel(double(curveFirstStep))
+           && engine.xData(last, spectrumCurve) == shown.xOfChannel(double(curveFirstStep) + last);
+}
+
+void OstrelSpectrumPlotWidget::handCurveOver()
+{
+    constexpr int length = SpectrumDataWindow::length;
+    const PlotUnits shown = units();
+    const quint32 first = counts.firstStep();
+    const qint64 moved = qint64(first) - qint64(curveFirstStep);
+    double* const x = curveX.data();
+    double* const y = curveY.data();
+    // The points of the window positions from .. to - 1, from x[0] on.
+    const auto fillPoints = [this, x, y, first, &shown](int from, int to) {
+        for (int position = from; position < to; ++position) {
+            x[position - from] = shown.xOfChannel(double(first) + position);
+            y[position - from] = shown.yOfCount(counts.at(position));
+        }
+    };
+    if (!engineHoldsHandedOverCurve(shown) || moved < 0 || moved >= length) {
+        // The whole window: a curve of the same length takes it in one pass.
+        fillPoints(0, length);
+        trazorEngine->setCurveData(x, y, length, spectrumCurve);
+    } else {
+        // The steps that entered the window slide it along; of the steps it
+        // held before, only those stored since are replaced.
+        const int entered = static_cast<int>(moved);
+        if (entered > 0) {
+            fillPoints(length - entered, length);
+            trazorEngine->slideCurveData(x, y, entered, spectrumCurve);
+        }
+        if (!changedSteps.empty) {
+            const qint64 from = std::max<qint64>(changedSteps.low, first) - first;
+            const qint64 to = std::min<qint64>(changedSteps.high, qint64(first) + length - 1 - entered) - first + 1;
+            if (from < to) {
+                fillPoints(static_cast<int>(from), static_cast<int>(to));
+                trazorEngine->setCurveYData(static_cast<int>(from), y, static_cast<int>(to - from), spectrumCurve);
+            }
+        }
+    }
+    curveHandedOver = true;
+    curveFirstStep = first;
+    curveUnits = shown;
+    changedSteps = StepRange();
 }
 
 void OstrelSpectrumPlotWidget::initialRefresh()
@@ -177,6 +234,24 @@ void OstrelSpectrumPlotWidget::requestRepaint()
         update();
 }
 
+void OstrelSpectrumPlotWidget::requestOverlayRepaint()
+{
+    if (painting)
+        return;
+    // The engine names the whole plot unless only its overlays changed.
+    QRegion area = trazorEngine->overlayChangeArea();
+    area += zoomPainted;
+    if (zoom.isActive())
+        area += zoomRectangleArea(zoom.corners());
+    update(area);
+}
+
+QRect OstrelSpectrumPlotWidget::zoomRectangleArea(const QRect& corners)
+{
+    // The outline runs along the corners; a pixel to spare for the pen.
+    return corners.normalized().adjusted(-1, -1, 1, 1);
+}
+
 // --------------------------------------------------------- engine helpers
 
 CTrazor* OstrelSpectrumPlotWidget::trazor()
@@ -208,7 +283,7 @@ void OstrelSpectrumPlotWidget::removeAllLabels()
 void OstrelSpectrumPlotWidget::markNotNew()
 {
     trazorEngine->setIsNotNew();
-    requestRepaint();
+    requestOverlayRepaint();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,8 +43,13 @@ struct RoiSelectionRecord {
 // pendingPointsSaved).
 //
 // Counts arriving in a burst are drawn once: each marks the curve stale and
-// requests a repaint, and the curve is rebuilt once, before the next paint
-// or the next operation that reads the engine.
+// requests a repaint, and the curve is brought up to date once, before the
+// next paint or the next operation that reads the engine. The engine then
+// gets only what changed: the steps that entered the window slide its curve
+// along, and of the steps it held only those stored since are replaced; the
+// whole window is handed over when the units changed. A repaint that only
+// moves overlays (cursor, selection, zoom rectangle) renews only the areas
+// they leave and take.
 //
 // Mouse: the tracer follows the pointer (a click toggles that); the wheel
 // zooms y, with Ctrl zooms x around the cursor, and over the x axis pans; a
@@ -254,8 +260,17 @@ private:
     void bringCurveUpToDate();
     void refreshTitleAndCurve();
     void refreshCurve();
+    // Brings the engine's curve to the window and the units: only the steps
+    // that changed when it holds the curve last handed over.
+    void handCurveOver();
+    bool engineHoldsHandedOverCurve(const PlotUnits& shown) const;
     void initialRefresh();
     void requestRepaint();
+    // A repaint after a change of the overlays only (the engine's and the
+    // zoom rectangle): of the areas they left and take, or of the whole
+    // plot when more than the overlays changed.
+    void requestOverlayRepaint();
+    static QRect zoomRectangleArea(const QRect& corners);
 
     // The units of plot x and y as the fields are now: x in seconds on the
     // time axis.
@@ -336,4 +351,25 @@ private:
     // The curve's points, kept between rebuilds.
     std::vector<double> curveX;
     std::vector<double> curveY;
+    // Steps stored since the curve was last handed over, lowest and highest.
+    struct StepRange {
+        bool empty = true;
+        quint32 low = 0;
+        quint32 high = 0;
+
+        void include(quint32 step)
+        {
+            low = empty ? step : std::min(low, step);
+            high = empty ? step : std::max(high, step);
+            empty = false;
+        }
+    };
+    // What the engine's curve holds: the window from curveFirstStep on in
+    // curveUnits, as last handed over, while curveHandedOver.
+    bool curveHandedOver = false;
+    quint32 curveFirstStep = 0;
+    PlotUnits curveUnits;
+    StepRange changedSteps;
+    // The area of the zoom rectangle in the last paint.
+    QRect zoomPainted;
 };

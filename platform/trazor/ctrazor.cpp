@@ -85,6 +85,11 @@ bool CTrazor::isCacheValid(int) const
     return cache_->isValid();
 }
 
+QRegion CTrazor::overlayChangeArea(int) const
+{
+    return cache_->overlayChangeArea(*graph_, *screenLayout_);
+}
+
 // ----------------------------------------------------------------- curves
 
 
@@ -142,6 +147,16 @@ void CTrazor::setCurveYData(int first, const double* y, int n, int curve, int)
     if (it == graph_->curves.end())
         return;
     it->second.replaceY(first, y, n);
+    if (curve != graph_->roiMarkerCurve)
+        invalidate();
+}
+
+void CTrazor::slideCurveData(const double* x, const double* y, int n, int curve, int)
+{
+    const auto it = graph_->curves.find(curve);
+    if (it == graph_->curves.end() || it->second.isEmpty() || n <= 0)
+        return;
+    it->second.slide(x, y, n);
     if (curve != graph_->roiMarkerCurve)
         invalidate();
 }

@@ -88,31 +88,112 @@ private:
     std::vector<bool> taken_;
 };
 
+// The spans of one crisp line in an opaque colour, written into the pixels
+// as they come: a span that touches the one before in its column joins it,
+// as SpanSplitter joins them, and each finished span is filled at once
+// within the clip rectangle and where the painter may paint.
+class DirectSpanWriter {
+public:
+    // Writes into the memory the painter itself paints into: bits() could
+    // detach a shared image into a copy the painter does not see.
+    DirectSpanWriter(const DirectPixels& pixels, const QRect& clip, const QColor& colour)
+        : bits_(const_cast<uchar*>(pixels.image->constBits())), stride_(pixels.image->bytesPerLine()),
+          offset_(pixels.offset), value_(colour.rgba())
+    {
+        for (const QRect& allowed : pixels.allowed) {
+            const QRect area = (allowed & clip).translated(pixels.offset);
+            if (!area.isEmpty())
+                areas_.append(area);
+        }
+    }
+
+    void add(int column, double y0, double y1)
+    {
+        const ColumnSpan span = ColumnSpan::of(column, y0, y1);
+        if (open_ && pending_.joins(span)) {
+            pending_.join(span);
+            return;
+        }
+        flush();
+        pending_ = span;
+        open_ = true;
+    }
+
+    void finish() { flush(); }
+
+private:
+    void flush()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        const int x = pending_.column + offset_.x();
+        for (const QRect& area : areas_) {
+            if (x < area.left() || x > area.right())
+                continue;
+            const int top = std::max(pending_.top + offset_.y(), area.top());
+            const int bottom = std::min(pending_.bottom + offset_.y(), area.bottom());
+            uchar* pixel = bits_ + static_cast<qsizetype>(top) * stride_ + static_cast<qsizetype>(x) * 4;
+            int rows = bottom - top + 1;
+            // Four rows a step: a span of a dense curve is tens of rows tall.
+            for (; rows >= 4; rows -= 4, pixel += 4 * stride_) {
+                *reinterpret_cast<quint32*>(pixel) = value_;
+                *reinterpret_cast<quint32*>(pixel + stride_) = value_;
+                *reinterpret_cast<quint32*>(pixel + 2 * stride_) = value_;
+                *reinterpret_cast<quint32*>(pixel + 3 * stride_) = value_;
+            }
+            for (; rows > 0; --rows, pixel += stride_)
+                *reinterpret_cast<quint32*>(pixel) = value_;
+        }
+    }
+
+    uchar* bits_;
+    qsizetype stride_;
+    QPoint offset_;
+    quint32 value_;
+    QVector<QRect> areas_;
+    ColumnSpan pending_;
+    bool open_ = false;
+};
+
+// An opaque colour straight into the pixels when they are given, else
+// through the painter; the same pixels either way.
+void fillPixelRect(QPainter& painter, const QRect& rect, const QColor& colour, const DirectPixels* pixels)
+{
+    if (pixels && colour.isValid() && colour.alpha() == 255)
+        fillRectsDirectly(*pixels, {rect}, rect, colour);
+    else
+        painter.fillRect(rect, colour);
+}
+
 } // namespace
 
-void fillVerticalLine(QPainter& painter, double x, double top, double bottom, const QColor& colour)
+void fillVerticalLine(QPainter& painter, double x, double top, double bottom, const QColor& colour,
+                      const DirectPixels* pixels)
 {
     const int column = static_cast<int>(std::lround(x));
     const int first = static_cast<int>(std::lround(std::min(top, bottom)));
     const int last = static_cast<int>(std::lround(std::max(top, bottom)));
-    painter.fillRect(QRect(column, first, 1, last - first + 1), colour);
+    fillPixelRect(painter, QRect(column, first, 1, last - first + 1), colour, pixels);
 }
 
-void fillHorizontalLine(QPainter& painter, double left, double right, double y, const QColor& colour)
+void fillHorizontalLine(QPainter& painter, double left, double right, double y, const QColor& colour,
+                        const DirectPixels* pixels)
 {
     const int row = static_cast<int>(std::lround(y));
     const int first = static_cast<int>(std::lround(std::min(left, right)));
     const int last = static_cast<int>(std::lround(std::max(left, right)));
-    painter.fillRect(QRect(first, row, last - first + 1, 1), colour);
+    fillPixelRect(painter, QRect(first, row, last - first + 1, 1), colour, pixels);
 }
 
-void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, double angle, const QRect& dataRect)
+void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, double angle, const QRect& dataRect,
+                const DirectPixels* pixels)
 {
     const QColor colour = painter.pen().color();
     if (type == CTrazor::mtVerticalLine || type == CTrazor::mtCrossHair)
-        fillVerticalLine(painter, centre.x(), dataRect.top(), dataRect.bottom(), colour);
+        fillVerticalLine(painter, centre.x(), dataRect.top(), dataRect.bottom(), colour, pixels);
     if (type == CTrazor::mtHorizontalLine || type == CTrazor::mtCrossHair)
-        fillHorizontalLine(painter, dataRect.left(), dataRect.right(), centre.y(), colour);
+        fillHorizontalLine(painter, dataRect.left(), dataRect.right(), centre.y(), colour, pixels);
     if (isLineMarker(type))
         return;
     painter.save();
@@ -182,8 +263,8 @@ QVector<QPolygonF> CurvePainter::decimatedLine(const Curve& curve, int from, int
     if (curve.isAscending() && curve.isFinite())
         return decimatedAscendingLine(curve, from, to);
     ColumnDecimator decimator(y_);
-    const double* xs = curve.xs().data();
-    const double* ys = curve.ys().data();
+    const double* xs = curve.xData();
+    const double* ys = curve.yData();
     for (int i = from; i < to; ++i) {
         if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
             decimator.breakLine();
@@ -194,46 +275,62 @@ QVector<QPolygonF> CurvePainter::decimatedLine(const Curve& curve, int from, int
     return decimator.finish();
 }
 
-template <typename F>
-void CurvePainter::forEachColumn(const Curve& curve, int from, int to, F&& column) const
+int CurvePainter::columnEnd(const double* xs, int start, int to, long long column, int guess) const
 {
-    // The points of one column are contiguous: find where each column ends
-    // by galloping ahead, then scan only the y values of that stretch.
-    const double* xs = curve.xs().data();
-    const double* ys = curve.ys().data();
-    const auto columnOf = [this, xs](int i) { return pixelColumn(x_.toPixel(xs[i])); };
-    int start = from;
-    while (start < to) {
-        const long long pixelColumnOfStart = columnOf(start);
+    const auto inColumn = [this, xs, column](int i) { return pixelColumn(x_.toPixel(xs[i])) == column; };
+    // Columns of an evenly spaced curve hold about as many points as the one
+    // before: try the end that guess points give first.
+    int inside = start;
+    int beyond = -1;
+    if (guess > 1 && start + guess < to) {
+        if (!inColumn(start + guess - 1))
+            beyond = start + guess - 1;
+        else if (!inColumn(start + guess))
+            return start + guess;
+        else
+            inside = start + guess;
+    }
+    // Gallop ahead, then halve the stretch where the column ends.
+    if (beyond < 0) {
         int step = 1;
-        int inside = start;
-        while (inside + step < to && columnOf(inside + step) == pixelColumnOfStart) {
+        while (inside + step < to && inColumn(inside + step)) {
             inside += step;
             step *= 2;
         }
-        int beyond = std::min(to, inside + step);
-        while (beyond - inside > 1) {
-            const int middle = inside + (beyond - inside) / 2;
-            if (columnOf(middle) == pixelColumnOfStart)
-                inside = middle;
-            else
-                beyond = middle;
-        }
-        // First the extremes (in independent lanes), then where they first
-        // occur.
+        beyond = std::min(to, inside + step);
+    }
+    while (beyond - inside > 1) {
+        const int middle = inside + (beyond - inside) / 2;
+        if (inColumn(middle))
+            inside = middle;
+        else
+            beyond = middle;
+    }
+    return beyond;
+}
+
+template <typename F>
+void CurvePainter::forEachColumn(const Curve& curve, int from, int to, F&& column) const
+{
+    // The points of one column are contiguous: find where each column ends,
+    // then take the extremes of that stretch (by blocks where it is long)
+    // and where they first occur.
+    const double* xs = curve.xData();
+    const double* ys = curve.yData();
+    int start = from;
+    int points = 0;
+    while (start < to) {
+        const int beyond = columnEnd(xs, start, to, pixelColumn(x_.toPixel(xs[start])), points);
         double low = ys[start];
         double high = low;
-        widenBy(ys + start + 1, beyond - start - 1, low, high);
-        int lowest = start;
-        while (ys[lowest] != low)
-            ++lowest;
-        int highest = start;
-        while (ys[highest] != high)
-            ++highest;
+        curve.widenY(start + 1, beyond, low, high);
+        const int lowest = curve.firstWithY(low, start, beyond);
+        const int highest = curve.firstWithY(high, start, beyond);
         const auto vertex = [&](int i) {
             return ColumnDecimator::Vertex{x_.toPixel(xs[i]), ys[i], i - start};
         };
         column(vertex(start), vertex(lowest), vertex(highest), vertex(beyond - 1));
+        points = beyond - start;
         start = beyond;
     }
 }
@@ -334,6 +431,10 @@ void CurvePainter::paintLine(const Curve& curve, int from, int to) const
 
 void CurvePainter::paintCrispAscendingLine(const Curve& curve, int from, int to, const QPen& pen) const
 {
+    if (pixels_ && pen.color().alpha() == 255) {
+        paintCrispDirectly(curve, from, to, pen);
+        return;
+    }
     const double margin = lineClipMargin(pen);
     const QRectF clip = QRectF(dataRect_).adjusted(-margin, -margin, margin, margin);
     SpanSplitter splitter;
@@ -362,6 +463,65 @@ void CurvePainter::paintCrispAscendingLine(const Curve& curve, int from, int to,
             splitter.addPoint(previous);
     }
     paintSpans(splitter, pen);
+}
+
+void CurvePainter::paintCrispDirectly(const Curve& curve, int from, int to, const QPen& pen) const
+{
+    // The pixels the span path fills: the segments between columns are split
+    // into spans as it splits them, and the segments inside a column, which
+    // together cover the rows from its highest to its lowest point, give
+    // that one span. Rows beyond the clip rectangle are never shown, so the
+    // extremes are kept just outside it.
+    const double margin = lineClipMargin(pen);
+    const QRectF clip = QRectF(dataRect_).adjusted(-margin, -margin, margin, margin);
+    const double above = clip.top() - 1.0;
+    const double below = clip.bottom() + 1.0;
+    DirectSpanWriter spans(*pixels_, dataRect_, pen.color());
+    QVector<QLineF> lines;
+    const auto span = [&spans](int column, double y0, double y1) { spans.add(column, y0, y1); };
+    const auto line = [&lines](const QPointF& a, const QPointF& b) { lines.append(QLineF(a, b)); };
+    const double* xs = curve.xData();
+    const double* ys = curve.yData();
+    QPointF previous;
+    int vertices = 0;
+    int points = 0;
+    for (int start = from; start < to; start += points) {
+        const long long column = pixelColumn(x_.toPixel(xs[start]));
+        points = columnEnd(xs, start, to, column, points) - start;
+        const QPointF first(x_.toPixel(xs[start]), y_.toPixel(ys[start]));
+        if (vertices > 0) {
+            QPointF a = previous;
+            QPointF b = first;
+            if (clipSegmentTo(a, b, clip))
+                splitSegment(a, b, span, line);
+        }
+        previous = first;
+        ++vertices;
+        if (points > 1) {
+            double low = ys[start];
+            double high = low;
+            curve.widenY(start + 1, start + points, low, high);
+            spans.add(static_cast<int>(column), std::clamp(y_.toPixel(low), above, below),
+                      std::clamp(y_.toPixel(high), above, below));
+            const int last = start + points - 1;
+            previous = QPointF(x_.toPixel(xs[last]), y_.toPixel(ys[last]));
+            ++vertices;
+        }
+    }
+    if (vertices == 1) {
+        QPointF a = previous;
+        QPointF b = previous;
+        if (clipSegmentTo(a, b, clip))
+            spans.add(static_cast<int>(std::floor(previous.x())), previous.y(), previous.y());
+    }
+    spans.finish();
+    if (lines.isEmpty())
+        return;
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setPen(pen);
+    painter_.drawLines(lines);
+    painter_.restore();
 }
 
 void CurvePainter::paintSpans(const SpanSplitter& splitter, const QPen& pen) const

@@ -18,13 +18,19 @@ struct DirectPixels;
 class SpanSplitter;
 
 // One-pixel lines along the pixel grid, filled as rectangles (far cheaper
-// than stroked lines); both ends are included.
-void fillVerticalLine(QPainter& painter, double x, double top, double bottom, const QColor& colour);
-void fillHorizontalLine(QPainter& painter, double left, double right, double y, const QColor& colour);
+// than stroked lines); both ends are included. With the painter's pixels
+// given (directPixels(), taken with the painter as it is now), an opaque
+// line is written into them directly.
+void fillVerticalLine(QPainter& painter, double x, double top, double bottom, const QColor& colour,
+                      const DirectPixels* pixels = nullptr);
+void fillHorizontalLine(QPainter& painter, double left, double right, double y, const QColor& colour,
+                        const DirectPixels* pixels = nullptr);
 
 // Draws a marker of the given type centred on a pixel in the pen's colour;
-// line markers run across the data area. size is the half extent in pixels.
-void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, double angle, const QRect& dataRect);
+// line markers run across the data area (through the pixels when given, as
+// the lines above). size is the half extent in pixels.
+void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, double angle, const QRect& dataRect,
+                const DirectPixels* pixels = nullptr);
 
 // Fills the rectangles (painter coordinates), cut to the clip rectangle and
 // to where the painter may paint, with an opaque colour by writing the
@@ -47,6 +53,9 @@ private:
     QVector<QPolygonF> decimatedLine(const Curve& curve, int from, int to) const;
     QVector<QPolygonF> decimatedAscendingLine(const Curve& curve, int from, int to) const;
     QVector<QPolygonF> decimatedSteps(const Curve& curve, int from, int to) const;
+    // The end of the run of points from start (before to) in that pixel
+    // column; guess is how many points the column before held.
+    int columnEnd(const double* xs, int start, int to, long long column, int guess) const;
     // Calls column(first, lowest, highest, last) with the kept points of
     // each pixel column of an ascending curve of finite points.
     template <typename F>
@@ -55,6 +64,10 @@ private:
     // A crisp one-pixel line of an ascending curve of finite points, turned
     // into pixel spans column by column without the polyline in between.
     void paintCrispAscendingLine(const Curve& curve, int from, int to, const QPen& pen) const;
+    // The same in an opaque colour, with the painter's pixels given: each
+    // column's spans are written into them at once, and a column of many
+    // points costs its extremes (by blocks), not its segments.
+    void paintCrispDirectly(const Curve& curve, int from, int to, const QPen& pen) const;
     void paintSpans(const SpanSplitter& splitter, const QPen& pen) const;
     void paintFilled(const Curve& curve, const QVector<QPolygonF>& lines) const;
     void paintMarkers(const Curve& curve, int from, int to) const;

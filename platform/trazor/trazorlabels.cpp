@@ -18,10 +18,11 @@ constexpr double kTextPadding = 3.0;
 constexpr double kAnchorGap = 5.0;
 
 // Label texts change with the points they label (a tracer's values follow
-// the data), so they are measured and drawn afresh rather than cached.
+// the data): they are drawn afresh, and measured through the cache, which
+// starts afresh once it holds many.
 QSizeF boxSize(const QString& label, const TextCache& text)
 {
-    return QSizeF(text.metrics().horizontalAdvance(label) + 2.0 * kTextPadding, text.lineHeight() + 2.0);
+    return QSizeF(text.width(label) + 2.0 * kTextPadding, text.lineHeight() + 2.0);
 }
 
 // Moves the box inside the area as far as it fits.
@@ -144,6 +145,12 @@ QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& la
 void paintLabelBox(QPainter& painter, const LabelBox& box)
 {
     painter.save();
+    // A clip of its own keeps the painting of the box to its rectangle:
+    // within an overlay repaint of a few areas the painter then fills one
+    // rectangle, not spans of many.
+    painter.setClipRect(box.rect.toAlignedRect().adjusted(-kLabelBoxSpare, -kLabelBoxSpare, kLabelBoxSpare,
+                                                          kLabelBoxSpare),
+                        Qt::IntersectClip);
     painter.setPen(QPen(box.textColour, 1));
     painter.setBrush(box.fill);
     painter.drawRect(box.rect.adjusted(0.5, 0.5, -0.5, -0.5));

@@ -31,6 +31,11 @@ QVector<LabelBox> pointLabelBoxes(const GraphState& graph, const PlotLayout& lay
 // The value boxes of the placed tracers.
 QVector<LabelBox> tracerLabelBoxes(const GraphState& graph, const PlotLayout& layout, const TextCache& text);
 
+// A label box paints nothing further than this many pixels outside its
+// rectangle (rounded out to whole pixels).
+constexpr int kLabelBoxSpare = 2;
+
+// Paints the box within its rectangle and the spare pixels around it.
 void paintLabelBox(QPainter& painter, const LabelBox& box);
 
 // The point at which a tracer placed at x stands: the first at or right of x,

@@ -1,5 +1,6 @@
 #include "trazorlayers.h"
 
+#include "trazor/ctrazor.h"
 #include "trazorcurvepainter.h"
 #include "trazorgraph.h"
 #include "trazorlabels.h"
@@ -13,7 +14,9 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace trazor {
 
@@ -61,7 +64,7 @@ QColor gridColour(const GraphState& graph)
                   mix(text.blue(), top.blue(), bottom.blue()));
 }
 
-void paintXGrids(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
+void paintXGrids(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const DirectPixels* pixels)
 {
     if (!graph.xGrids)
         return;
@@ -69,7 +72,7 @@ void paintXGrids(QPainter& painter, const GraphState& graph, const PlotLayout& l
     const QRect& rect = layout.dataRect;
     for (const Tick& tick : layout.xTicks) {
         if (inColumns(tick.pixel, rect))
-            fillVerticalLine(painter, tick.pixel, rect.top(), rect.bottom(), colour);
+            fillVerticalLine(painter, tick.pixel, rect.top(), rect.bottom(), colour, pixels);
     }
 }
 
@@ -85,16 +88,13 @@ void paintYGrids(QPainter& painter, const GraphState& graph, const PlotLayout& l
     }
 }
 
-void paintCurves(QPainter& painter, const GraphState& graph, const PlotLayout& layout)
+void paintCurves(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const DirectPixels* pixels)
 {
     const AxisMapping x = xMapping(graph, layout.dataRect);
     const AxisMapping y = yMapping(graph, layout.dataRect);
-    // Spans are written straight into the pixels when nothing (transform,
-    // composition) stands between the painter and them.
-    const DirectPixels pixels = directPixels(painter);
     painter.save();
     painter.setClipRect(layout.dataRect, Qt::IntersectClip);
-    const CurvePainter curves(painter, x, y, layout.dataRect, pixels.image ? &pixels : nullptr);
+    const CurvePainter curves(painter, x, y, layout.dataRect, pixels);
     for (const auto& [id, curve] : graph.curves) {
         if (id != graph.roiMarkerCurve && graph.isShown(id, curve))
             curves.paint(curve);
@@ -126,7 +126,8 @@ void paintAxisLines(QPainter& painter, const GraphState& graph, const PlotLayout
     }
 }
 
-void paintXTicks(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
+void paintXTicks(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text,
+                 const DirectPixels* pixels)
 {
     const QRect& rect = layout.dataRect;
     const QColor ink = graph.foreground();
@@ -136,7 +137,7 @@ void paintXTicks(QPainter& painter, const GraphState& graph, const PlotLayout& l
         if (!inColumns(tick.pixel, rect))
             continue;
         const double px = std::round(tick.pixel);
-        fillVerticalLine(painter, px, y, y + layout.tickLength, ink);
+        fillVerticalLine(painter, px, y, y + layout.tickLength, ink, pixels);
         text.draw(painter, QPointF(px - text.width(tick.label) / 2.0, y + layout.tickLength + kLabelGap), tick.label);
     }
 }
@@ -176,19 +177,20 @@ void paintTitles(QPainter& painter, const GraphState& graph, const PlotLayout& l
     }
 }
 
-void paintVerticalLines(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const AxisMapping& x)
+void paintVerticalLines(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const AxisMapping& x,
+                        const DirectPixels* pixels)
 {
     const QRect& rect = layout.dataRect;
     for (const VerticalLineState& line : graph.verticalLines) {
         const double px = x.toPixel(line.x);
         if (!line.shown || !inColumns(px, rect))
             continue;
-        fillVerticalLine(painter, px, rect.top(), rect.bottom(), drawable(line.colour));
+        fillVerticalLine(painter, px, rect.top(), rect.bottom(), drawable(line.colour), pixels);
     }
 }
 
 void paintTracers(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const AxisMapping& x,
-                  const AxisMapping& y)
+                  const AxisMapping& y, const DirectPixels* pixels)
 {
     const QRect& rect = layout.dataRect;
     for (const auto& [index, tracer] : graph.tracers) {
@@ -204,11 +206,134 @@ void paintTracers(QPainter& painter, const GraphState& graph, const PlotLayout& 
         painter.setPen(QPen(curveColour(curve->style), 1));
         painter.setBrush(Qt::NoBrush);
         drawMarker(painter, tracer.markerType, QPointF(std::round(px), std::round(py)), kTracerMarkerSize,
-                   graph.tracerAngle, rect);
+                   graph.tracerAngle, rect, pixels);
     }
 }
 
+// Pixels of room around what an overlay paints: antialiased edges and
+// rounding.
+constexpr int kOverlaySpare = 2;
+
+// The columns the ROI marker curve can paint, all rows of the data area.
+QRect markerCurveArea(const Curve& curve, const QRect& rect, const AxisMapping& x)
+{
+    const CurveStyle& style = curve.style;
+    if (style.markerType == CTrazor::mtHorizontalLine || style.markerType == CTrazor::mtCrossHair)
+        return rect;
+    int from = 0;
+    int to = curve.size();
+    if (curve.isAscending()) {
+        const double a = x.toValue(rect.left() - 1);
+        const double b = x.toValue(rect.right() + 1);
+        from = std::max(0, curve.lowerBound(std::min(a, b)) - 1);
+        to = std::min(curve.size(), curve.upperBound(std::max(a, b)) + 1);
+    }
+    if (from >= to)
+        return QRect();
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    const auto include = [&](double value) {
+        const double px = x.toPixel(value);
+        left = std::min(left, px);
+        right = std::max(right, px);
+    };
+    if (curve.isAscending()) {
+        include(curve.x(from));
+        include(curve.x(to - 1));
+    } else {
+        for (int i = from; i < to; ++i)
+            include(curve.x(i));
+    }
+    // A step reaches halfway to its neighbour: a whole gap covers it.
+    if (style.lineType == CTrazor::ltSteps) {
+        const double firstGap = to - from > 1 ? std::fabs(curve.x(from + 1) - curve.x(from)) : 0.5;
+        const double lastGap = to - from > 1 ? std::fabs(curve.x(to - 1) - curve.x(to - 2)) : 0.5;
+        include(curve.x(from) - firstGap);
+        include(curve.x(from) + firstGap);
+        include(curve.x(to - 1) - lastGap);
+        include(curve.x(to - 1) + lastGap);
+    }
+    if (!std::isfinite(left) || !std::isfinite(right))
+        return rect;
+    const int reach = std::max(style.lineWidth, style.markerSize) + kOverlaySpare;
+    const double low = std::max(left - reach, rect.left() - 1.0);
+    const double high = std::min(right + reach, rect.right() + 1.0);
+    if (low > high)
+        return QRect();
+    const int first = static_cast<int>(std::floor(low));
+    const int last = static_cast<int>(std::ceil(high));
+    return QRect(first, rect.top(), last - first + 1, rect.height());
+}
+
+// The area of a tracer's marker at a whole pixel of the data area's columns
+// and any row.
+QRect tracerMarkerArea(int markerType, const QPointF& centre, const QRect& rect)
+{
+    // A point marker of half extent kTracerMarkerSize, turned by any angle.
+    const int reach = static_cast<int>(std::ceil(kTracerMarkerSize * std::sqrt(2.0))) + kOverlaySpare;
+    const int px = static_cast<int>(centre.x());
+    // A row far off the area only has to stay off it.
+    const int py = static_cast<int>(
+        std::clamp(centre.y(), rect.top() - 2.0 * reach, static_cast<double>(rect.bottom()) + 2.0 * reach));
+    if (markerType == CTrazor::mtVerticalLine)
+        return QRect(px - 1, rect.top(), 3, rect.height());
+    if (markerType == CTrazor::mtHorizontalLine)
+        return QRect(rect.left(), py - 1, rect.width(), 3);
+    if (markerType == CTrazor::mtCrossHair)
+        return rect;
+    return QRect(px - reach, py - reach, 2 * reach + 1, 2 * reach + 1);
+}
+
+// The label boxes an overlay draws: those of points and text labels, then
+// those of the tracers.
+struct OverlayLabels {
+    QVector<LabelBox> points;
+    QVector<LabelBox> tracers;
+};
+
+OverlayLabels overlayLabels(const GraphState& graph, const PlotLayout& layout, const TextCache& text)
+{
+    return {pointLabelBoxes(graph, layout, text), tracerLabelBoxes(graph, layout, text)};
+}
+
+QRegion overlayAreaWith(const GraphState& graph, const PlotLayout& layout, const OverlayLabels& labels)
+{
+    const QRect& rect = layout.dataRect;
+    const AxisMapping x = xMapping(graph, rect);
+    const AxisMapping y = yMapping(graph, rect);
+    QRegion area;
+    for (const VerticalLineState& line : graph.verticalLines) {
+        const double px = x.toPixel(line.x);
+        if (line.shown && inColumns(px, rect))
+            area += QRect(static_cast<int>(std::lround(px)) - 1, rect.top(), 3, rect.height());
+    }
+    const Curve* marker = graph.curve(graph.roiMarkerCurve);
+    if (marker && graph.isShown(graph.roiMarkerCurve, *marker))
+        area += markerCurveArea(*marker, rect, x);
+    for (const auto& [index, tracer] : graph.tracers) {
+        const Curve* curve = graph.curve(tracer.curve);
+        if (!tracer.enabled || !curve || !graph.isShown(tracer.curve, *curve) || std::isnan(tracer.x))
+            continue;
+        const int point = tracerPointIndex(*curve, tracer.x);
+        const double px = x.toPixel(curve->x(point));
+        const double py = y.toPixel(curve->y(point));
+        if (inColumns(px, rect) && std::isfinite(py))
+            area += tracerMarkerArea(tracer.markerType, QPointF(std::round(px), std::round(py)), rect);
+    }
+    for (const QVector<LabelBox>* boxes : {&labels.points, &labels.tracers}) {
+        for (const LabelBox& box : *boxes)
+            area += box.rect.toAlignedRect().adjusted(-kLabelBoxSpare, -kLabelBoxSpare, kLabelBoxSpare,
+                                                      kLabelBoxSpare);
+    }
+    return area & rect;
+}
+
 } // namespace
+
+QRegion overlayArea(const GraphState& graph, const PlotLayout& layout, const TextCache& text)
+{
+    return overlayAreaWith(graph, layout, overlayLabels(graph, layout, text));
+}
 
 DirectPixels directPixels(QPainter& painter)
 {
@@ -282,29 +407,39 @@ void paintDataLayer(QPainter& painter, const GraphState& graph, const PlotLayout
 {
     painter.save();
     painter.setFont(text.font());
-    paintXGrids(painter, graph, layout);
-    paintXTicks(painter, graph, layout, text);
-    paintCurves(painter, graph, layout);
+    // Lines and spans are written straight into the pixels when nothing
+    // (transform, composition) stands between the painter and them.
+    const DirectPixels pixels = directPixels(painter);
+    const DirectPixels* direct = pixels.image ? &pixels : nullptr;
+    paintXGrids(painter, graph, layout, direct);
+    paintXTicks(painter, graph, layout, text, direct);
+    paintCurves(painter, graph, layout, direct);
     painter.restore();
 }
 
-void paintOverlay(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
+QRegion paintOverlay(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text)
 {
     painter.save();
     painter.setFont(text.font());
     painter.setClipRect(layout.dataRect, Qt::IntersectClip);
     const AxisMapping x = xMapping(graph, layout.dataRect);
     const AxisMapping y = yMapping(graph, layout.dataRect);
-    paintVerticalLines(painter, graph, layout, x);
+    // Lines are written straight into the pixels when nothing stands
+    // between the painter and them.
+    const DirectPixels pixels = directPixels(painter);
+    const DirectPixels* direct = pixels.image ? &pixels : nullptr;
+    paintVerticalLines(painter, graph, layout, x, direct);
     const Curve* marker = graph.curve(graph.roiMarkerCurve);
     if (marker && graph.isShown(graph.roiMarkerCurve, *marker))
         CurvePainter(painter, x, y, layout.dataRect).paint(*marker);
-    paintTracers(painter, graph, layout, x, y);
-    for (const LabelBox& box : pointLabelBoxes(graph, layout, text))
-        paintLabelBox(painter, box);
-    for (const LabelBox& box : tracerLabelBoxes(graph, layout, text))
-        paintLabelBox(painter, box);
+    paintTracers(painter, graph, layout, x, y, direct);
+    const OverlayLabels labels = overlayLabels(graph, layout, text);
+    for (const QVector<LabelBox>* boxes : {&labels.points, &labels.tracers}) {
+        for (const LabelBox& box : *boxes)
+            paintLabelBox(painter, box);
+    }
     painter.restore();
+    return overlayAreaWith(graph, layout, labels);
 }
 
 } // namespace trazor

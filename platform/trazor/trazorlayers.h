@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -58,7 +59,13 @@ StaticLayerKey staticLayerKey(const GraphState& graph, const PlotLayout& layout)
 // The text cache must be set to the graph's font and the painter's device.
 void paintStaticLayer(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text);
 void paintDataLayer(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text);
-void paintOverlay(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text);
+// Returns where it painted, as overlayArea() gives it.
+QRegion paintOverlay(QPainter& painter, const GraphState& graph, const PlotLayout& layout, TextCache& text);
+// Where paintOverlay() paints, within the data area: the vertical lines, the
+// ROI marker curve, the tracers and the label boxes, each with room to
+// spare. An overlay drawn over the picture without it changes no pixel
+// outside this area.
+QRegion overlayArea(const GraphState& graph, const PlotLayout& layout, const TextCache& text);
 
 // The pixels a painter paints, when they may be written directly with the
 // same result as the painter's own fills of opaque colours: a raster

@@ -13,6 +13,34 @@ namespace trazor {
 
 namespace {
 
+// Copies the opaque image, drawn at the painter's (0, 0), onto the pixels
+// where the painter may paint, as drawImage() would; false (nothing done)
+// when they cannot be written directly or the image is not opaque. Costs
+// the area the painter may paint, however many pieces it is in.
+bool copyOpaqueImage(QPainter& painter, const QImage& image)
+{
+    const DirectPixels pixels = directPixels(painter);
+    if (!pixels.image || image.format() != QImage::Format_RGB32 || image.devicePixelRatioF() != 1.0)
+        return false;
+    // The memory the painter itself paints into: bits() could detach a
+    // shared image into a copy the painter does not see.
+    uchar* bits = const_cast<uchar*>(pixels.image->constBits());
+    const qsizetype stride = pixels.image->bytesPerLine();
+    const QRect source = image.rect();
+    for (const QRect& allowed : pixels.allowed) {
+        const QRect area = allowed & source;
+        if (area.isEmpty())
+            continue;
+        const auto bytes = static_cast<size_t>(area.width()) * 4;
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            uchar* to = bits + static_cast<qsizetype>(row + pixels.offset.y()) * stride
+                        + static_cast<qsizetype>(area.left() + pixels.offset.x()) * 4;
+            std::memcpy(to, image.constScanLine(row) + static_cast<qsizetype>(area.left()) * 4, bytes);
+        }
+    }
+    return true;
+}
+
 // Makes the image of that size, format and ratio, keeping its memory when it
 // already is one.
 void prepareImage(QImage& image, const QSize& pixels, QImage::Format format, qreal ratio)
@@ -37,8 +65,9 @@ void PlotCache::draw(QPainter& painter, const GraphState& graph, const QSize& si
     if (layersCurrent) {
         if (!imageReady_)
             renderImage(graph, screenLayout);
-        painter.drawImage(QPointF(0.0, 0.0), image_);
-    } else if (useCache && painter.device()->devType() == QInternal::Widget && directPixels(painter).image) {
+        if (!copyOpaqueImage(painter, image_))
+            painter.drawImage(QPointF(0.0, 0.0), image_);
+    } else if (useCache && directPixels(painter).image) {
         prepareStaticLayer(graph, pixels, ratio, size, true, screenLayout);
         painter.drawImage(QPointF(0.0, 0.0), staticLayer_);
         paintDataLayer(painter, graph, screenLayout, text_);
@@ -49,7 +78,15 @@ void PlotCache::draw(QPainter& painter, const GraphState& graph, const QSize& si
         renderImage(graph, screenLayout);
         painter.drawImage(QPointF(0.0, 0.0), image_);
     }
-    paintOverlay(painter, graph, screenLayout, text_);
+    overlayDrawn_ = paintOverlay(painter, graph, screenLayout, text_);
+    overlaySize_ = size;
+}
+
+QRegion PlotCache::overlayChangeArea(const GraphState& graph, const PlotLayout& screenLayout) const
+{
+    if (!notNew_ || !valid_ || overlaySize_ != screenLayout.size)
+        return QRegion(QRect(QPoint(0, 0), screenLayout.size));
+    return overlayDrawn_ | overlayArea(graph, screenLayout, text_);
 }
 
 PlotLayout PlotCache::drawAfresh(QPainter& painter, const GraphState& graph, const QSize& size)

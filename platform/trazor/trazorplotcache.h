@@ -4,6 +4,7 @@
 #include "trazortext.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 
 class QPainter;
@@ -18,16 +19,23 @@ struct PlotLayout;
 // image of static and data layer for overlay-only repaints, and the texts
 // laid out once.
 //
-// A full repaint of a widget whose pixels can be written directly draws the
-// static layer onto it and the data layer over it there, so the pixels are
-// copied once; the image of both is then made when the first overlay-only
-// repaint asks for it.
+// A full repaint onto pixels that can be written directly (a widget, an
+// image) draws the static layer there and the data layer over it, so the
+// pixels are copied once; the image of both is then made when the first
+// overlay-only repaint asks for it. An overlay-only repaint copies that
+// image only where the painter may paint, so a repaint of the area the
+// overlays changed (overlayChangeArea()) costs that area.
 class PlotCache {
 public:
     // Draws the graph over (0, 0, size) and makes screenLayout the layout
     // drawn. With useCache the image is reused after setNotNew() while it is
     // valid, and the static layer while its key stays.
     void draw(QPainter& painter, const GraphState& graph, const QSize& size, bool useCache, PlotLayout& screenLayout);
+    // What the next draw() changes when only the overlays changed since the
+    // last one (after setNotNew(), with the image valid): the areas of the
+    // overlays as drawn then and as they are now. Otherwise the whole plot
+    // of the screen layout.
+    QRegion overlayChangeArea(const GraphState& graph, const PlotLayout& screenLayout) const;
     // Draws every layer afresh into the painter, laid out for size.
     PlotLayout drawAfresh(QPainter& painter, const GraphState& graph, const QSize& size);
 
@@ -51,6 +59,9 @@ private:
     bool valid_ = false;
     bool imageReady_ = false;
     bool notNew_ = false;
+    // Where the last draw() painted its overlays, and at what size.
+    QRegion overlayDrawn_;
+    QSize overlaySize_;
 };
 
 } // namespace trazor

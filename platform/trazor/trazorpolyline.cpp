@@ -158,45 +158,25 @@ void SpanSplitter::addPoint(const QPointF& point)
 
 void SpanSplitter::addSegment(const QPointF& a, const QPointF& b)
 {
-    constexpr double kWidestSpanSegment = 2.0;
-    const double dx = b.x() - a.x();
-    if (std::fabs(dx) > kWidestSpanSegment) {
-        lines_.append(QLineF(a, b));
-        return;
-    }
-    const QPointF& leftEnd = dx < 0.0 ? b : a;
-    const QPointF& rightEnd = dx < 0.0 ? a : b;
-    const double left = leftEnd.x();
-    const double right = rightEnd.x();
-    const double first = std::floor(left);
-    if (right < first + 1.0) {
-        // Inside one column, as most segments of a dense curve are.
-        addSpan(static_cast<int>(first), leftEnd.y(), rightEnd.y());
-        return;
-    }
-    // The part of the segment inside each column it crosses; one division
-    // per segment, and the ends keep their own y exactly.
-    const double slope = (rightEnd.y() - leftEnd.y()) / (right - left);
-    const auto yAt = [&](double x) {
-        return x == left ? leftEnd.y() : x == right ? rightEnd.y() : leftEnd.y() + slope * (x - left);
-    };
-    for (double column = first; column <= right; column += 1.0)
-        addSpan(static_cast<int>(column), yAt(std::max(column, left)), yAt(std::min(column + 1.0, right)));
+    splitSegment(
+        a, b, [this](int column, double y0, double y1) { addSpan(column, y0, y1); },
+        [this](const QPointF& from, const QPointF& to) { lines_.append(QLineF(from, to)); });
 }
 
 void SpanSplitter::addSpan(int column, double y0, double y1)
 {
-    const int top = static_cast<int>(std::floor(std::min(y0, y1)));
-    const int bottom = static_cast<int>(std::floor(std::max(y0, y1)));
+    const ColumnSpan span = ColumnSpan::of(column, y0, y1);
     if (!spans_.isEmpty()) {
         QRect& last = spans_.last();
-        if (last.left() == column && top <= last.bottom() + 1 && bottom >= last.top() - 1) {
-            last.setTop(std::min(last.top(), top));
-            last.setBottom(std::max(last.bottom(), bottom));
+        ColumnSpan before{last.left(), last.top(), last.bottom()};
+        if (before.joins(span)) {
+            before.join(span);
+            last.setTop(before.top);
+            last.setBottom(before.bottom);
             return;
         }
     }
-    spans_.append(QRect(column, top, 1, bottom - top + 1));
+    spans_.append(QRect(span.column, span.top, 1, span.bottom - span.top + 1));
 }
 
 bool clipSegmentTo(QPointF& a, QPointF& b, const QRectF& rect)

@@ -8,6 +8,9 @@
 #include <QRectF>
 #include <QVector>
 
+#include <algorithm>
+#include <cmath>
+
 namespace trazor {
 
 // Reduces a polyline to what one pixel column can show: of the points that
@@ -65,6 +68,68 @@ inline long long pixelColumn(double pixelX)
     const auto truncated = static_cast<long long>(clamped);
     return truncated - (clamped < static_cast<double>(truncated) ? 1 : 0);
 }
+
+// How a crisp one-pixel segment covers pixels: one of at most two pixels'
+// width calls span(column, y0, y1) for each pixel column it crosses, with
+// its y where it enters and leaves the column (the pixel rows floor(y0) to
+// floor(y1) in either order), a wider one calls line(a, b).
+template <typename Span, typename Line>
+void splitSegment(const QPointF& a, const QPointF& b, Span&& span, Line&& line)
+{
+    constexpr double kWidestSpanSegment = 2.0;
+    const double dx = b.x() - a.x();
+    if (std::fabs(dx) > kWidestSpanSegment) {
+        line(a, b);
+        return;
+    }
+    const QPointF& leftEnd = dx < 0.0 ? b : a;
+    const QPointF& rightEnd = dx < 0.0 ? a : b;
+    const double left = leftEnd.x();
+    const double right = rightEnd.x();
+    const double first = std::floor(left);
+    if (right < first + 1.0) {
+        // Inside one column, as most segments of a dense curve are.
+        span(static_cast<int>(first), leftEnd.y(), rightEnd.y());
+        return;
+    }
+    // The part of the segment inside each column it crosses; one division
+    // per segment, and the ends keep their own y exactly.
+    const double slope = (rightEnd.y() - leftEnd.y()) / (right - left);
+    const auto yAt = [&](double x) {
+        return x == left ? leftEnd.y() : x == right ? rightEnd.y() : leftEnd.y() + slope * (x - left);
+    };
+    for (double column = first; column <= right; column += 1.0)
+        span(static_cast<int>(column), yAt(std::max(column, left)), yAt(std::min(column + 1.0, right)));
+}
+
+// The rows a span of a crisp line covers in its column, floor(y0) to
+// floor(y1) in either order, and whether a span touches or overlaps the
+// one before in the same column, so that the two make one.
+struct ColumnSpan {
+    int column = 0;
+    int top = 0;
+    int bottom = 0;
+
+    static ColumnSpan of(int column, double y0, double y1)
+    {
+        return {column, floorToInt(std::min(y0, y1)), floorToInt(std::max(y0, y1))};
+    }
+    // std::floor for a value that fits an int, without the call.
+    static int floorToInt(double y)
+    {
+        const int truncated = static_cast<int>(y);
+        return truncated - (y < truncated ? 1 : 0);
+    }
+    bool joins(const ColumnSpan& next) const
+    {
+        return next.column == column && next.top <= bottom + 1 && next.bottom >= top - 1;
+    }
+    void join(const ColumnSpan& next)
+    {
+        top = std::min(top, next.top);
+        bottom = std::max(bottom, next.bottom);
+    }
+};
 
 // A crisp one-pixel polyline as the pixels it covers: the segments less than
 // two pixels wide become column spans (merged where they touch in one

@@ -25,10 +25,21 @@ inline double higher(double value, double high)
     return value > high ? value : high;
 }
 
-// The scalar scan of points from..to, continuing a summary; previous is the
+// What the scan of one stretch of points finds, folded into the summary
+// once the stretch is done.
+struct StretchSummary {
+    double xLow = kInfinity;
+    double xHigh = -kInfinity;
+    double yLow = kInfinity;
+    double yHigh = -kInfinity;
+    bool ascending = true;
+    bool sawNaN = false;
+};
+
+// The scalar scan of points from..to, continuing a stretch; previous is the
 // x before from (-infinity at the start).
 void scanScalar(const double* x, const double* y, int from, int to, double* xOut, double* yOut, double previous,
-                PointSummary& summary)
+                StretchSummary& stretch)
 {
     for (int i = from; i < to; ++i) {
         const double xi = x[i];
@@ -37,12 +48,12 @@ void scanScalar(const double* x, const double* y, int from, int to, double* xOut
             xOut[i] = xi;
             yOut[i] = yi;
         }
-        summary.xLow = lower(xi, summary.xLow);
-        summary.xHigh = higher(xi, summary.xHigh);
-        summary.yLow = lower(yi, summary.yLow);
-        summary.yHigh = higher(yi, summary.yHigh);
-        summary.sawNaN |= (xi != xi) | (yi != yi);
-        summary.ascending &= xi >= previous;
+        stretch.xLow = lower(xi, stretch.xLow);
+        stretch.xHigh = higher(xi, stretch.xHigh);
+        stretch.yLow = lower(yi, stretch.yLow);
+        stretch.yHigh = higher(yi, stretch.yHigh);
+        stretch.sawNaN |= (xi != xi) | (yi != yi);
+        stretch.ascending &= xi >= previous;
         previous = xi;
     }
 }
@@ -84,15 +95,17 @@ double highestOf(__m128d a, __m128d b)
     return std::max(_mm_cvtsd_f64(both), _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)));
 }
 
-// Four points per step, in two sets of lanes so that the comparisons do not
-// wait on each other. Returns the number of points scanned.
-int scanPairs(const double* x, const double* y, int n, double* xOut, double* yOut, PointSummary& summary)
+// Four points per step of the stretch from..to, in two sets of lanes so that
+// the comparisons do not wait on each other; previous is the x before from.
+// Returns the end of the points scanned (the rest are fewer than four).
+int scanPairs(const double* x, const double* y, int from, int to, double* xOut, double* yOut, double previousX,
+              StretchSummary& stretch)
 {
     PairLanes first;
     PairLanes second;
-    __m128d previous = _mm_set1_pd(-kInfinity);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    __m128d previous = _mm_set1_pd(previousX);
+    int i = from;
+    for (; i + 4 <= to; i += 4) {
         const __m128d x0 = _mm_loadu_pd(x + i);
         const __m128d x1 = _mm_loadu_pd(x + i + 2);
         const __m128d y0 = _mm_loadu_pd(y + i);
@@ -110,16 +123,31 @@ int scanPairs(const double* x, const double* y, int n, double* xOut, double* yOu
         second.add(x1, y1, _mm_shuffle_pd(x0, x1, 1));
         previous = x1;
     }
-    summary.xLow = lowestOf(first.xLow, second.xLow);
-    summary.xHigh = highestOf(first.xHigh, second.xHigh);
-    summary.yLow = lowestOf(first.yLow, second.yLow);
-    summary.yHigh = highestOf(first.yHigh, second.yHigh);
-    summary.sawNaN = _mm_movemask_pd(_mm_or_pd(first.nan, second.nan)) != 0;
-    summary.ascending = _mm_movemask_pd(_mm_and_pd(first.ordered, second.ordered)) == 3;
+    if (i == from)
+        return i;
+    stretch.xLow = lowestOf(first.xLow, second.xLow);
+    stretch.xHigh = highestOf(first.xHigh, second.xHigh);
+    stretch.yLow = lowestOf(first.yLow, second.yLow);
+    stretch.yHigh = highestOf(first.yHigh, second.yHigh);
+    stretch.sawNaN = _mm_movemask_pd(_mm_or_pd(first.nan, second.nan)) != 0;
+    stretch.ascending = _mm_movemask_pd(_mm_and_pd(first.ordered, second.ordered)) == 3;
     return i;
 }
 
 #endif
+
+// Scans the stretch from..to; previous is the x before from.
+StretchSummary scanStretch(const double* x, const double* y, int from, int to, double* xOut, double* yOut,
+                           double previous)
+{
+    StretchSummary stretch;
+    int done = from;
+#if defined(__SSE2__)
+    done = scanPairs(x, y, from, to, xOut, yOut, previous, stretch);
+#endif
+    scanScalar(x, y, done, to, xOut, yOut, done > from ? x[done - 1] : previous, stretch);
+    return stretch;
+}
 
 } // namespace
 
@@ -128,46 +156,73 @@ bool PointSummary::finite() const
     return !sawNaN && std::isfinite(xLow) && std::isfinite(xHigh) && std::isfinite(yLow) && std::isfinite(yHigh);
 }
 
-PointSummary scanPoints(const double* x, const double* y, int n, double* xOut, double* yOut)
+PointSummary scanPoints(const double* x, const double* y, int n, double* xOut, double* yOut, double* blockLow,
+                        double* blockHigh)
 {
     PointSummary summary{kInfinity, -kInfinity, kInfinity, -kInfinity};
-    int done = 0;
-#if defined(__SSE2__)
-    done = scanPairs(x, y, n, xOut, yOut, summary);
-#endif
-    scanScalar(x, y, done, n, xOut, yOut, done > 0 ? x[done - 1] : -kInfinity, summary);
+    double previous = -kInfinity;
+    // Block by block, so that each block's extent of y comes with the scan.
+    for (int start = 0, block = 0; start < n; start += kBlockPoints, ++block) {
+        const int end = std::min(n, start + kBlockPoints);
+        const StretchSummary stretch = scanStretch(x, y, start, end, xOut, yOut, previous);
+        if (blockLow) {
+            blockLow[block] = stretch.yLow;
+            blockHigh[block] = stretch.yHigh;
+        }
+        summary.xLow = lower(stretch.xLow, summary.xLow);
+        summary.xHigh = higher(stretch.xHigh, summary.xHigh);
+        summary.yLow = lower(stretch.yLow, summary.yLow);
+        summary.yHigh = higher(stretch.yHigh, summary.yHigh);
+        summary.sawNaN |= stretch.sawNaN;
+        summary.ascending &= stretch.ascending;
+        previous = x[end - 1];
+    }
     return summary;
 }
 
 bool widenBy(const double* values, int n, double& low, double& high)
 {
-    // Four lanes, so that the comparisons do not wait on each other.
-    double l0 = low, l1 = low, l2 = low, l3 = low;
-    double h0 = high, h1 = high, h2 = high, h3 = high;
-    bool nan = false;
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const double a = values[i];
-        const double b = values[i + 1];
-        const double c = values[i + 2];
-        const double d = values[i + 3];
-        l0 = lower(a, l0);
-        l1 = lower(b, l1);
-        l2 = lower(c, l2);
-        l3 = lower(d, l3);
-        h0 = higher(a, h0);
-        h1 = higher(b, h1);
-        h2 = higher(c, h2);
-        h3 = higher(d, h3);
-        nan |= (a != a) | (b != b) | (c != c) | (d != d);
+    bool nan = false;
+#if defined(__SSE2__)
+    // Eight values per step in four sets of lanes, so that the comparisons
+    // do not wait on each other.
+    __m128d l0 = _mm_set1_pd(low);
+    __m128d l1 = l0;
+    __m128d l2 = l0;
+    __m128d l3 = l0;
+    __m128d h0 = _mm_set1_pd(high);
+    __m128d h1 = h0;
+    __m128d h2 = h0;
+    __m128d h3 = h0;
+    __m128d unordered = _mm_setzero_pd();
+    for (; i + 8 <= n; i += 8) {
+        const __m128d a = _mm_loadu_pd(values + i);
+        const __m128d b = _mm_loadu_pd(values + i + 2);
+        const __m128d c = _mm_loadu_pd(values + i + 4);
+        const __m128d d = _mm_loadu_pd(values + i + 6);
+        l0 = _mm_min_pd(a, l0);
+        l1 = _mm_min_pd(b, l1);
+        l2 = _mm_min_pd(c, l2);
+        l3 = _mm_min_pd(d, l3);
+        h0 = _mm_max_pd(a, h0);
+        h1 = _mm_max_pd(b, h1);
+        h2 = _mm_max_pd(c, h2);
+        h3 = _mm_max_pd(d, h3);
+        unordered = _mm_or_pd(unordered, _mm_or_pd(_mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)),
+                                                   _mm_or_pd(_mm_cmpunord_pd(c, c), _mm_cmpunord_pd(d, d))));
     }
+    if (i > 0) {
+        low = lowestOf(_mm_min_pd(l0, l1), _mm_min_pd(l2, l3));
+        high = highestOf(_mm_max_pd(h0, h1), _mm_max_pd(h2, h3));
+        nan = _mm_movemask_pd(unordered) != 0;
+    }
+#endif
     for (; i < n; ++i) {
-        l0 = lower(values[i], l0);
-        h0 = higher(values[i], h0);
+        low = lower(values[i], low);
+        high = higher(values[i], high);
         nan |= values[i] != values[i];
     }
-    low = std::min(std::min(l0, l1), std::min(l2, l3));
-    high = std::max(std::max(h0, h1), std::max(h2, h3));
     return nan;
 }
 

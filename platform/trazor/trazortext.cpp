@@ -34,7 +34,7 @@ void TextCache::clear()
     texts_.clear();
 }
 
-double TextCache::width(const QString& text)
+double TextCache::width(const QString& text) const
 {
     const auto found = widths_.constFind(text);
     if (found != widths_.constEnd())

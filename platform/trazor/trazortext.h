@@ -26,7 +26,8 @@ public:
     const QFont& font() const { return font_; }
     const QFontMetricsF& metrics() const { return metrics_; }
     double lineHeight() const { return metrics_.height(); }
-    double width(const QString& text);
+    // The advance of a text, measured once (a cache: a const measure).
+    double width(const QString& text) const;
     // Draws one line of text with the top-left corner of its line box at the
     // point, in the painter's pen and font.
     void draw(QPainter& painter, const QPointF& topLeft, const QString& text);
@@ -38,7 +39,7 @@ private:
     int dpiX_ = 0;
     int dpiY_ = 0;
     QFontMetricsF metrics_;
-    QHash<QString, double> widths_;
+    mutable QHash<QString, double> widths_;
     QHash<QString, QStaticText> texts_;
 };
 

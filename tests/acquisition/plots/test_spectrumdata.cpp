@@ -2,10 +2,14 @@
 // pending points kept for the spectra file.
 #include "acquisition/plots/pendingpoints.h"
 #include "acquisition/plots/spectrumdatawindow.h"
+#include "common/plotunits.h"
+#include "common/timeunits.h"
 #include "tests/acquisition/plots/spectrumplotfixture.h"
 
 #include <QSettings>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -188,6 +192,90 @@ TEST_F(SpectrumPlotData, BurstIsDrawnAtTheNextPaintOrQuery)
     EXPECT_EQ(plot->trazor()->yData(511, 4), 511.0);
     plot->addDataPoint(512, 1000);
     EXPECT_EQ(plot->spectrumYMax(), 1000.0);
+}
+
+// The engine's curve holds the whole window in the plot's units, whatever
+// came in since the last time it was brought up to date.
+void expectCurveIsTheWindow(OstrelSpectrumPlotWidget& plot, const char* after)
+{
+    double intercept = 0.0;
+    double slope = 1.0;
+    plot.getCalibration(&intercept, &slope);
+    const PlotUnits units{plot.getXMode(), TimeUnits::seconds, plot.dwellTime, plot.getYMode(), intercept, slope};
+    CTrazor& engine = *plot.trazor();
+    const SpectrumDataWindow& window = plot.dataWindow();
+    ASSERT_EQ(engine.getCurveSize(4), windowLength) << after;
+    double low = units.yOfCount(window.at(0));
+    double high = low;
+    for (int i = 0; i < windowLength; ++i) {
+        const double y = units.yOfCount(window.at(i));
+        ASSERT_EQ(engine.xData(i, 4), units.xOfChannel(double(window.firstStep()) + i)) << after << ", at " << i;
+        ASSERT_EQ(engine.yData(i, 4), y) << after << ", at " << i;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    double shownLow = 0.0;
+    double shownHigh = 0.0;
+    engine.getYminmax(&shownLow, &shownHigh, 4);
+    EXPECT_EQ(shownLow, low) << after;
+    EXPECT_EQ(shownHigh, high) << after;
+}
+
+// Bursts of every kind, each brought up to date (by a query or a paint)
+// before the next: the window filling, a step arriving again, the first
+// moves, jumps short and long, steps below the window, new units between
+// bursts and a cleared plot.
+TEST_F(SpectrumPlotData, CurveHandedOverInPartsIsTheWholeWindow)
+{
+    const auto feed = [](OstrelSpectrumPlotWidget& p, int from, int to) {
+        for (int step = from; step <= to; ++step)
+            p.addDataPoint(step, static_cast<uint>((step * 7919) % 61));
+    };
+    const std::vector<std::pair<const char*, std::function<void(OstrelSpectrumPlotWidget&)>>> bursts = {
+        {"the first steps", [&](OstrelSpectrumPlotWidget& p) { feed(p, 0, 99); }},
+        {"a step again", [](OstrelSpectrumPlotWidget& p) { p.addDataPoint(50, 999); }},
+        {"the window filled", [&](OstrelSpectrumPlotWidget& p) { feed(p, 100, 8191); }},
+        {"the first moves", [&](OstrelSpectrumPlotWidget& p) { feed(p, 8192, 8703); }},
+        {"the step in progress again",
+         [&](OstrelSpectrumPlotWidget& p) {
+             p.addDataPoint(8703, 1000);
+             feed(p, 8704, 8710);
+         }},
+        {"a jump", [](OstrelSpectrumPlotWidget& p) { p.addDataPoint(12000, 5); }},
+        {"a step below the window", [](OstrelSpectrumPlotWidget& p) { p.addDataPoint(100, 4); }},
+        {"a step back inside it", [](OstrelSpectrumPlotWidget& p) { p.addDataPoint(11000, 70); }},
+        {"the time axis",
+         [&](OstrelSpectrumPlotWidget& p) {
+             p.setTimeUnit(4);
+             feed(p, 12001, 12100);
+         }},
+        {"a new dwell time",
+         [&](OstrelSpectrumPlotWidget& p) {
+             p.dwellTime = 2.5;
+             feed(p, 12101, 12200);
+         }},
+        {"calibrated values",
+         [&](OstrelSpectrumPlotWidget& p) {
+             p.setCalibration(1.5, -2.0);
+             p.setYCalibrated(true);
+             feed(p, 12201, 12300);
+         }},
+        {"a jump of more than the window", [](OstrelSpectrumPlotWidget& p) { p.addDataPoint(40000, 9); }},
+        {"cleared",
+         [&](OstrelSpectrumPlotWidget& p) {
+             p.clearSpectrum();
+             feed(p, 0, 10);
+         }},
+        {"a long burst", [&](OstrelSpectrumPlotWidget& p) { feed(p, 11, 20000); }},
+    };
+    bool paint = false;
+    for (const auto& [name, burst] : bursts) {
+        burst(*plot);
+        if (paint)
+            plot->repaint();
+        paint = !paint;
+        expectCurveIsTheWindow(*plot, name);
+    }
 }
 
 TEST_F(SpectrumPlotData, ClearEmptiesTheCurveUntilTheNextCountAndKeepsPendingPoints)

@@ -4,6 +4,9 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QSettings>
 
 #include <functional>
@@ -361,6 +364,68 @@ TEST_F(SpectrumPlotInput, MouseMovesKeepTheCachedPlot)
     plot->addDataPoint(100, 7);
     plot->repaint();
     EXPECT_EQ(engine().yData(100, 4), 7.0);
+}
+
+// Records the area of each paint event of the widget it watches.
+class PaintAreas : public QObject {
+public:
+    std::vector<QRegion> areas;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.push_back(static_cast<QPaintEvent*>(event)->region());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int pixelsIn(const QRegion& region)
+{
+    int pixels = 0;
+    for (const QRect& rect : region)
+        pixels += rect.width() * rect.height();
+    return pixels;
+}
+
+// A mouse move, the drag of a zoom rectangle and of a selection repaint
+// only the areas their cursor, rectangle and highlight leave and take; what
+// the screen shows then is what a whole repaint draws.
+TEST_F(SpectrumPlotInput, OverlayMovesRepaintOnlyTheirAreasAndTheScreenStaysWhole)
+{
+    for (int step = 0; step < 3000; ++step)
+        plot->addDataPoint(step, static_cast<uint>(20 + step % 37 + (step / 400) * 3));
+    QApplication::processEvents();
+    PaintAreas paints;
+    plot->installEventFilter(&paints);
+    const QRect area = dataArea();
+    const int whole = plotWidth * plotHeight;
+    const auto shownOnScreen = [this] {
+        QApplication::processEvents();
+        return plot->screen()->grabWindow(plot->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto wholeRepaint = [this] { return plot->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto step = [&](const char* name, const std::function<void()>& input, bool small) {
+        paints.areas.clear();
+        input();
+        const QImage shown = shownOnScreen();
+        ASSERT_FALSE(paints.areas.empty()) << name;
+        if (small) {
+            EXPECT_LT(pixelsIn(paints.areas.back()), whole / 4) << name;
+        }
+        EXPECT_TRUE(shown == wholeRepaint()) << name;
+    };
+    for (int x = area.left() + 10; x < area.right(); x += 97)
+        step("mouse move", [&] { move(QPoint(x, area.center().y()), Qt::NoButton); }, true);
+    const QPoint a = area.center() - QPoint(80, 40);
+    step("zoom rectangle started", [&] { press(a, Qt::LeftButton, Qt::ControlModifier); }, false);
+    for (const QPoint& corner : {a + QPoint(60, 30), a + QPoint(150, 90), a + QPoint(20, 10)})
+        step("zoom rectangle dragged", [&] { move(corner); }, true);
+    step("zoom rectangle ended", [&] { release(a + QPoint(20, 10), Qt::LeftButton, Qt::ControlModifier); }, false);
+    step("selection started", [&] { press(a, Qt::LeftButton, Qt::ShiftModifier); }, false);
+    for (const QPoint& end : {a + QPoint(40, 0), a + QPoint(120, 20), a + QPoint(-30, 0)})
+        step("selection dragged", [&] { move(end); }, true);
+    step("selection ended", [&] { release(a + QPoint(-30, 0), Qt::LeftButton, Qt::ShiftModifier); }, false);
 }
 
 TEST_F(SpectrumPlotInput, ZoomRectangleIsPaintedOverThePlot)

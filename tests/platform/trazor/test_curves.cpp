@@ -4,8 +4,12 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -283,6 +287,73 @@ TEST(Curves, EveryWayOfHandingOverScansThePointsAlike)
                 const double expected = c.y[static_cast<size_t>(i)];
                 const double actual = plot->yData(i, kSpectrum);
                 EXPECT_TRUE(actual == expected || (std::isnan(actual) && std::isnan(expected))) << c.name << i;
+            }
+        }
+    }
+}
+
+// The extents of stretches, which long curves take by blocks of points,
+// match a look at every point after each way of changing the curve: random
+// stretches short and long, whole blocks and parts of them.
+TEST(Curves, StretchExtentsMatchEveryPointAfterEveryChange)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> value(-50.0, 50.0);
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (int i = 0; i < 3000; ++i) {
+        xs.push_back(i);
+        ys.push_back(value(random));
+    }
+    ys[700] = std::numeric_limits<double>::infinity();
+    CTrazor plot;
+    plot.setCurveData(xs.data(), ys.data(), 2000, kSpectrum);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"handed over", [] {}},
+        {"stretch replaced",
+         [&] {
+             const std::vector<double> lower(300, -80.0);
+             plot.setCurveYData(130, lower.data(), 300, kSpectrum);
+         }},
+        {"end raised",
+         [&] {
+             const double high = 99.0;
+             plot.setCurveYData(1999, &high, 1, kSpectrum);
+         }},
+        {"points appended",
+         [&] {
+             for (int i = 2000; i < 2100; ++i)
+                 plot.addCurveData(i, ys[static_cast<size_t>(i)], kSpectrum);
+         }},
+        {"slid along", [&] { plot.slideCurveData(xs.data() + 2100, ys.data() + 2100, 777, kSpectrum); }},
+    };
+    std::uniform_int_distribution<int> index(0, 2099);
+    for (const auto& [name, change] : changes) {
+        change();
+        const int n = plot.getCurveSize(kSpectrum);
+        for (int round = 0; round < 300; ++round) {
+            int a = index(random) % n;
+            int b = round % 3 == 0 ? std::min(n - 1, a + round % 70) : index(random) % n;
+            if (a > b)
+                std::swap(a, b);
+            double low = std::numeric_limits<double>::infinity();
+            double high = -low;
+            for (int i = a; i <= b; ++i) {
+                const double y = plot.yData(i, kSpectrum);
+                if (std::isfinite(y)) {
+                    low = std::min(low, y);
+                    high = std::max(high, y);
+                }
+            }
+            double foundLow = 0.0;
+            double foundHigh = 0.0;
+            ASSERT_EQ(plot.getYminmaxInRange(&foundLow, &foundHigh, plot.xData(a, kSpectrum),
+                                             plot.xData(b, kSpectrum), kSpectrum),
+                      std::isfinite(low))
+                << name;
+            if (std::isfinite(low)) {
+                EXPECT_EQ(foundLow, low) << name << " " << a << ".." << b;
+                EXPECT_EQ(foundHigh, high) << name << " " << a << ".." << b;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +34,10 @@ class PlotCache;
 // over that on every draw. An image of the static and the data layer
 // together is kept for repaints of the overlay only: setIsNotNew() allows
 // the next myDraw() to reuse it while nothing it shows has changed. A full
-// repaint of a widget draws the data layer straight onto the widget, over
-// the static layer, and leaves that image to the next overlay-only repaint.
+// repaint of a widget (or of an image) draws the data layer straight onto
+// it, over the static layer, and leaves that image to the next overlay-only
+// repaint, which copies it only where the painter may paint: a widget that
+// repaints only overlayChangeArea() pays for that area alone.
 //
 // Tick labels are laid out once per font and text and reused, so a redraw
 // with the same labels does not shape text again.
@@ -109,6 +112,17 @@ public:
     // Nothing that the static and the data layer show changed since they
     // were last drawn, so an overlay-only repaint draws no curve of new data.
     bool isCacheValid(int g = 0) const;
+    // The part of the widget that the next myDraw() changes, in widget
+    // pixels. When only overlays changed since the last myDraw() onto it
+    // (setIsNotNew() was called and the cache is valid): where its vertical
+    // lines, ROI marker curve, labels and tracers were drawn then and where
+    // they are drawn now, with a pixel or two to spare. Otherwise, and
+    // before the first myDraw(), the whole widget. A widget that repaints
+    // only this area (QWidget::update(region)) shows what a whole repaint
+    // shows, and the repaint costs that area, not the widget. Costs the
+    // overlays' layout (label texts measured), not a drawing. What the
+    // widget draws itself over the plot is its own to add.
+    QRegion overlayChangeArea(int g = 0) const;
 
     // --- Curves ---
     void clearCurve(int curve, int g = 0);
@@ -127,6 +141,16 @@ public:
     // points that exist; x stays). Costs n points, not the curve's, so a
     // curve of many points can change in a stretch as cheaply as the stretch.
     void setCurveYData(int first, const double* y, int n, int curve, int g = 0);
+    // Moves the curve on as a window along a longer series: appends the n
+    // points copied from x and y and drops as many from its start, so that
+    // it keeps its length. With n at or above the length the curve becomes
+    // the last of the points given, as many as it had; an empty or missing
+    // curve stays as it is. The curve then holds exactly the points that
+    // setCurveData() of the whole new window would give it, and draws the
+    // same pixels. Costs the n points, not the curve's (all of them only for
+    // a curve that was not ascending in x), so a live window of thousands of
+    // points moves by a few steps at the cost of those steps.
+    void slideCurveData(const double* x, const double* y, int n, int curve, int g = 0);
     // Appends a point at x with the y of the source curve's point nearest x;
     // adds nothing while the source is empty.
     void addLinkedCurveData(double x, int target, int source, int g = 0);
