@@ -11,8 +11,8 @@
 
 #include "analysis/fitting/bayesiangaussianfitter.h"
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 #include "bench/benchfigures.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // document saved and opened again.
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roistatistics.h"
 #include "common/savingdirs.h"
 #include "tests/support/analyzerwindowtest.h"
 #include "tests/support/modaldialog.h"

@@ -1,8 +1,8 @@
 // The edge cases of the ROI statistics, the fit data, the acceptance rule and
 // fitRoi, as tables where they share a shape.
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Are the reported uncertainties honest? Over many seeded Poisson replicas of
 // one peak on a sloped background, the scatter of each fitted value must match
 // the mean uncertainty reported for it.
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "analysis/plot/roifit.h"
+#include "analysis/roi/roifit.h"
 
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roistatistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "analysis/plot/roipeakfit.h"
+#include "analysis/roi/roipeakfit.h"
 
 #include "analysis/fitting/bayesiangaussianfitter.h"
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 
 #include <Eigen/Dense>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/plot/roipeakfit.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roipeakfit.h"
+#include "analysis/roi/roirecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 // fitRoi against whole ROI fits computed independently by
 // tests/analysis/fitting/reference/make_roi_reference.py (SciPy).
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 #include "tests/support/referenceblocks.h"
 
 #include <gtest/gtest.h>
