@@ -9,7 +9,15 @@ constexpr double sqrtTwoPi = 2.5066282746310002;
 constexpr double inverseSqrtTwoPi = 0.3989422804014327;
 constexpr double initialProposalSd = 0.5;
 constexpr double widthLowerBound = 0.001;
-constexpr double widthUpperBound = 15.0;
+// The width bound is this many x units, or the window's span when that is
+// wider.
+constexpr double minimumWidthUpperBound = 15.0;
+// The half width at half maximum of a Gaussian in units of its sigma,
+// sqrt(2 ln 2).
+constexpr double halfWidthPerSigma = 1.1774100225154747;
+// A single peak is searched over the points within this many start widths of
+// its start centre.
+constexpr double searchReach = 6.0;
 constexpr double coinProbabilityAfterSwitch = 0.25;
 // Beyond this exponent (a unit peak below 4e-44) a peak cannot change a model
 // whose background is at least 1, for any amplitude below 1e27; the columns
@@ -60,6 +68,7 @@ int BayesianGaussianFitter::fit(const FitVector& x, const FitVector& y, double w
     this->parameterCount = parameterCount;
     chiSquareOfMeans = 0.0;
     chainRows.resize(0, 0);
+    searchedFrom = searchedTo = windowStart;
 
     if (parameterCount > 0 && posteriorMeans.count() != parameterCount)
         posteriorMeans.resize(parameterCount);
@@ -77,10 +86,19 @@ int BayesianGaussianFitter::fit(const FitVector& x, const FitVector& y, double w
         windowX[i] = x[windowStart + i];
         windowY[i] = y[windowStart + i];
     }
-    windowLogY = windowY.log();
+    widthUpperBound = std::max(minimumWidthUpperBound, windowX[n - 1] - windowX[0]);
 
+    Eigen::Index searchFrom = 0;
+    Eigen::Index searchTo = n;
     if (parameterCount >= 3 && parameterCount <= 5) {
         estimateSinglePeak();
+        if (parameterCount > 3) {
+            const double reach = searchReach * parameters[2];
+            while (searchFrom < n - 1 && windowX[searchFrom] < parameters[1] - reach)
+                ++searchFrom;
+            while (searchTo > searchFrom + 1 && windowX[searchTo - 1] > parameters[1] + reach)
+                --searchTo;
+        }
     } else {
         const double sum = windowY.sum();
         double amplitudes = 0.0;
@@ -89,6 +107,12 @@ int BayesianGaussianFitter::fit(const FitVector& x, const FitVector& y, double w
         for (std::int32_t i = 2; i < parameterCount; i += 3)
             parameters[i] = sum / sqrtTwoPi / amplitudes;
     }
+    searchedFrom = windowStart + static_cast<std::int32_t>(searchFrom);
+    searchedTo = windowStart + static_cast<std::int32_t>(searchTo);
+    searchX = windowX.segment(searchFrom, searchTo - searchFrom);
+    searchY = windowY.segment(searchFrom, searchTo - searchFrom);
+    searchLogY = searchY.log();
+    searchLogSum = std::log10(searchY.sum());
 
     iterationCount = 200 * parameterCount;
     runSampler();
@@ -98,19 +122,36 @@ int BayesianGaussianFitter::fit(const FitVector& x, const FitVector& y, double w
 void BayesianGaussianFitter::estimateSinglePeak()
 {
     FitVector& p = *parameters;
-    double amplitude = 0.0;
-    double centre = 0.0;
-    for (Eigen::Index i = 0; i < windowY.size(); ++i) {
-        if (i == 0 || windowY[i] > amplitude) {
-            amplitude = windowY[i];
-            centre = windowX[i];
-        }
+    Eigen::Index top = 0;
+    for (Eigen::Index i = 1; i < windowY.size(); ++i) {
+        if (windowY[i] > windowY[top])
+            top = i;
     }
     if (parameterCount > 3) {
-        p[0] = amplitude;
-        p[1] = centre;
-        p[2] = windowY.sum() / (sqrtTwoPi * amplitude);
+        p[0] = windowY[top];
+        p[1] = windowX[top];
+        p[2] = std::clamp(halfMaximumWidth(top) / halfWidthPerSigma, widthLowerBound, widthUpperBound);
     }
+}
+
+double BayesianGaussianFitter::halfMaximumWidth(Eigen::Index top) const
+{
+    const double half = 0.5 * windowY[top];
+    const Eigen::Index last = windowY.size() - 1;
+    // Where y falls below half on one side (step -1 or +1), linear between
+    // the last point at or above it and the first below; the window's end
+    // when y never does.
+    const auto crossing = [&](Eigen::Index step) {
+        Eigen::Index inside = top;
+        while (inside + step >= 0 && inside + step <= last && windowY[inside + step] >= half)
+            inside += step;
+        const Eigen::Index outside = inside + step;
+        if (outside < 0 || outside > last)
+            return windowX[inside];
+        const double part = (windowY[inside] - half) / (windowY[inside] - windowY[outside]);
+        return windowX[inside] + part * (windowX[outside] - windowX[inside]);
+    };
+    return 0.5 * std::fabs(crossing(1) - crossing(-1));
 }
 
 void BayesianGaussianFitter::runSampler()
@@ -118,18 +159,21 @@ void BayesianGaussianFitter::runSampler()
     const FitVector& p = *parameters;
     const FitFlagVector& flags = *freeFlags;
     const std::int32_t peaks = parameterCount / 3;
-    const Eigen::Index n = windowX.size();
+    const Eigen::Index n = searchX.size();
 
     std::vector<Bounds> bounds;
     for (std::int32_t k = 0; k < peaks; ++k) {
         const double centre = p[3 * k + 1];
-        bounds.push_back({std::max(0.8 * centre, windowX[0]), std::min(1.2 * centre, windowX[n - 1]),
+        bounds.push_back({std::max(0.8 * centre, searchX[0]), std::min(1.2 * centre, searchX[n - 1]),
                           widthLowerBound, widthUpperBound});
     }
 
     Eigen::VectorXd current(parameterCount);
     for (std::int32_t j = 0; j < parameterCount; ++j)
         current[j] = p[j];
+    // The work arrays of every step, made once.
+    Eigen::MatrixXd columns(n, peaks);
+    Eigen::ArrayXd values(n);
     chainRows.resize(iterationCount, parameterCount);
     chainRows.row(0) = current.transpose();
     double currentScore = score(current);
@@ -152,10 +196,11 @@ void BayesianGaussianFitter::runSampler()
                 ? std::normal_distribution<double>(chainRows(it - 1, w), widthProposalSd)(widthEngine)
                 : p[w];
         }
-        const Eigen::MatrixXd columns = peakColumns(current);
+        peakColumns(current, columns);
         solveAmplitudes(columns, current);
         const bool inBounds = withinBounds(current, bounds);
-        const double s = scoreOfModel(model(columns, current), current);
+        model(columns, current, values);
+        const double s = scoreOfModel(values, current);
         const bool coinWon = coin(coinEngine) == 1;
 
         if (inBounds && (coinWon || s > currentScore)) {
@@ -196,44 +241,99 @@ std::array<std::uint32_t, 3> BayesianGaussianFitter::engineSeeds() const
     return seeds;
 }
 
-Eigen::MatrixXd BayesianGaussianFitter::peakColumns(const Eigen::VectorXd& q) const
+void BayesianGaussianFitter::peakColumns(const Eigen::VectorXd& q, Eigen::MatrixXd& columns) const
 {
     const std::int32_t peaks = parameterCount / 3;
-    const Eigen::Index n = windowX.size();
-    Eigen::MatrixXd columns(n, peaks);
+    const Eigen::Index n = searchX.size();
+    columns.resize(n, peaks);
     for (std::int32_t k = 0; k < peaks; ++k) {
         const double centre = q[3 * k + 1];
         const double width = q[3 * k + 2];
         double* column = columns.col(k).data();
+        const double* x = searchX.data();
         for (Eigen::Index i = 0; i < n; ++i) {
-            const double z = (centre - windowX[i]) / width;
+            const double z = (centre - x[i]) / width;
             const double exponent = -0.5 * z * z;
             column[i] = exponent > peakCutoffExponent ? std::exp(exponent) : 0.0;
         }
     }
-    return columns;
 }
+
+namespace {
+
+double dot(const double* a, const double* b, Eigen::Index n)
+{
+    double sum = 0.0;
+    for (Eigen::Index i = 0; i < n; ++i)
+        sum += a[i] * b[i];
+    return sum;
+}
+
+double sum(const double* a, Eigen::Index n)
+{
+    double total = 0.0;
+    for (Eigen::Index i = 0; i < n; ++i)
+        total += a[i];
+    return total;
+}
+
+// The least-squares solution (amplitudes, then the background) of the
+// design matrix [columns, 1] for the values y: the normal equations formed
+// from dot products (with one or two peaks far cheaper than a general matrix
+// product), their matrix inverted by partial-pivoting LU. One peak, the
+// ROI's case, is written out in plain arithmetic, which makes nothing on the
+// heap and also stays fast in a build without optimisation.
+Eigen::VectorXd leastSquaresSolution(const Eigen::MatrixXd& columns, const Eigen::ArrayXd& y)
+{
+    const Eigen::Index peaks = columns.cols();
+    const Eigen::Index n = y.size();
+    Eigen::VectorXd solution(peaks + 1);
+    if (peaks == 1) {
+        const double* column = columns.data();
+        // [m00 m01; m01 n] (A, b) = (p0, p1).
+        const double m00 = dot(column, column, n);
+        const double m01 = sum(column, n);
+        const double m11 = static_cast<double>(n);
+        const double p0 = dot(column, y.data(), n);
+        const double p1 = sum(y.data(), n);
+        // The pivot row is the one with the larger first element (the first
+        // on a tie): P M = L U with L = [1 0; l 1], U = [a b; 0 u], and
+        // M^-1 = U^-1 L^-1 P.
+        const bool swap = std::fabs(m01) > std::fabs(m00);
+        const double a = swap ? m01 : m00;
+        const double b = swap ? m11 : m01;
+        const double l = (swap ? m00 : m01) / a;
+        const double u = (swap ? m01 : m11) - l * b;
+        const double first = swap ? p1 : p0;
+        const double second = swap ? p0 : p1;
+        const double background = (second - l * first) / u;
+        solution[0] = (first - b * background) / a;
+        solution[1] = background;
+        return solution;
+    }
+    Eigen::MatrixXd normal(peaks + 1, peaks + 1);
+    Eigen::VectorXd projection(peaks + 1);
+    for (Eigen::Index a = 0; a < peaks; ++a) {
+        const double* column = columns.col(a).data();
+        for (Eigen::Index b = 0; b <= a; ++b)
+            normal(a, b) = normal(b, a) = dot(column, columns.col(b).data(), n);
+        normal(a, peaks) = normal(peaks, a) = sum(column, n);
+        projection[a] = dot(column, y.data(), n);
+    }
+    normal(peaks, peaks) = static_cast<double>(n);
+    projection[peaks] = sum(y.data(), n);
+    solution = normal.partialPivLu().inverse() * projection;
+    return solution;
+}
+
+} // namespace
 
 void BayesianGaussianFitter::solveAmplitudes(const Eigen::MatrixXd& columns, Eigen::VectorXd& state) const
 {
     const FitVector& p = *parameters;
     const FitFlagVector& flags = *freeFlags;
     const Eigen::Index peaks = columns.cols();
-
-    // Normal equations of the design matrix [columns, 1], formed from dot
-    // products: with one or two peaks this is far cheaper than a general
-    // matrix product.
-    Eigen::MatrixXd normal(peaks + 1, peaks + 1);
-    Eigen::VectorXd projection(peaks + 1);
-    for (Eigen::Index a = 0; a < peaks; ++a) {
-        for (Eigen::Index b = 0; b <= a; ++b)
-            normal(a, b) = normal(b, a) = columns.col(a).dot(columns.col(b));
-        normal(a, peaks) = normal(peaks, a) = columns.col(a).sum();
-        projection[a] = columns.col(a).dot(windowY.matrix());
-    }
-    normal(peaks, peaks) = static_cast<double>(windowX.size());
-    projection[peaks] = windowY.sum();
-    const Eigen::VectorXd solution = normal.partialPivLu().inverse() * projection;
+    const Eigen::VectorXd solution = leastSquaresSolution(columns, searchY);
 
     for (Eigen::Index k = 0; k < peaks; ++k) {
         const std::int32_t a = static_cast<std::int32_t>(3 * k);
@@ -257,7 +357,11 @@ bool BayesianGaussianFitter::withinBounds(const Eigen::VectorXd& state, const st
 
 double BayesianGaussianFitter::score(const Eigen::VectorXd& q) const
 {
-    return scoreOfModel(model(peakColumns(q), q), q);
+    Eigen::MatrixXd columns;
+    Eigen::ArrayXd values;
+    peakColumns(q, columns);
+    model(columns, q, values);
+    return scoreOfModel(values, q);
 }
 
 double BayesianGaussianFitter::scoreOfModel(const Eigen::ArrayXd& model, const Eigen::VectorXd& q) const
@@ -265,12 +369,21 @@ double BayesianGaussianFitter::scoreOfModel(const Eigen::ArrayXd& model, const E
     return logResidualLikelihood(model, q[parameterCount - 1]) * totalAreaPrior(q);
 }
 
-Eigen::ArrayXd BayesianGaussianFitter::model(const Eigen::MatrixXd& columns, const Eigen::VectorXd& q) const
+void BayesianGaussianFitter::model(const Eigen::MatrixXd& columns, const Eigen::VectorXd& q,
+                                   Eigen::ArrayXd& values) const
 {
-    Eigen::ArrayXd values = Eigen::ArrayXd::Constant(windowX.size(), q[parameterCount - 1]);
-    for (Eigen::Index k = 0; k < columns.cols(); ++k)
-        values += q[3 * k] * columns.col(k).array();
-    return values;
+    const Eigen::Index n = searchX.size();
+    values.resize(n);
+    double* value = values.data();
+    const double background = q[parameterCount - 1];
+    for (Eigen::Index i = 0; i < n; ++i)
+        value[i] = background;
+    for (Eigen::Index k = 0; k < columns.cols(); ++k) {
+        const double amplitude = q[3 * k];
+        const double* column = columns.col(k).data();
+        for (Eigen::Index i = 0; i < n; ++i)
+            value[i] += amplitude * column[i];
+    }
 }
 
 double BayesianGaussianFitter::logResidualLikelihood(const Eigen::ArrayXd& model, double background) const
@@ -279,20 +392,23 @@ double BayesianGaussianFitter::logResidualLikelihood(const Eigen::ArrayXd& model
     // taken once. (A plain loop: the library exponential is faster here than
     // the vectorised one of the portable SSE2 build.)
     const double logBackground = std::log(background);
+    const double* values = model.data();
+    const double* logY = searchLogY.data();
+    const Eigen::Index n = model.size();
     double likelihood = 0.0;
-    for (Eigen::Index i = 0; i < model.size(); ++i) {
-        const double logModel = model[i] == background ? logBackground : std::log(model[i]);
-        likelihood += normalDensity(windowLogY[i] - logModel);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const double logModel = values[i] == background ? logBackground : std::log(values[i]);
+        likelihood += normalDensity(logY[i] - logModel);
     }
     return likelihood;
 }
 
 double BayesianGaussianFitter::totalAreaPrior(const Eigen::VectorXd& q) const
 {
-    double area = static_cast<double>(windowX.size()) * q[parameterCount - 1];
+    double area = static_cast<double>(searchX.size()) * q[parameterCount - 1];
     for (std::int32_t k = 0; k < parameterCount / 3; ++k)
         area += q[3 * k] * q[3 * k + 2] * sqrtTwoPi;
-    return normalDensity(std::log10(windowY.sum()) - std::log10(area));
+    return normalDensity(searchLogSum - std::log10(area));
 }
 
 void BayesianGaussianFitter::computeChainStatistics(const Eigen::MatrixXd& keptRows)
@@ -303,7 +419,13 @@ void BayesianGaussianFitter::computeChainStatistics(const Eigen::MatrixXd& keptR
         if (flags[j] != 0)
             posteriorMeans[j] = columnMeans[j];
     }
-    const Eigen::ArrayXd meanModel = model(peakColumns(columnMeans), columnMeans);
+    // Over the whole window, also beyond the points searched.
+    Eigen::ArrayXd meanModel = Eigen::ArrayXd::Constant(windowX.size(), columnMeans[parameterCount - 1]);
+    for (std::int32_t k = 0; k < parameterCount / 3; ++k) {
+        const double centre = columnMeans[3 * k + 1];
+        const double width = columnMeans[3 * k + 2];
+        meanModel += columnMeans[3 * k] * (-0.5 * ((centre - windowX) / width).square()).exp();
+    }
     chiSquareOfMeans = ((meanModel - windowY).square() / windowY).sum();
 }
 

@@ -5,7 +5,7 @@
 #include "common/plotunits.h"
 #include "common/zoomrectangle.h"
 #include "analysis/plot/roieditor.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 #include "analysis/plot/spectrumyrange.h"
 
 #include <QColor>

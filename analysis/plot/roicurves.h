@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/plotunits.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/plotcurveids.h"
 #include "analysis/plot/roidialogs.h"
-#include "analysis/plot/roifit.h"
+#include "analysis/roi/roifit.h"
 #include "analysis/plot/roiinfo.h"
 #include "analysis/plot/roilist.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roistatistics.h"
 #include "common/widgets/qballoontip.h"
 #include "trazor/ctrazor.h"
 

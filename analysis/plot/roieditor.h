@@ -2,7 +2,7 @@
 
 #include "common/plotunits.h"
 #include "analysis/plot/roicurves.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 
 #include <cstdint>
 #include <functional>

@@ -52,8 +52,8 @@ QString RoiInfo::html(const RoiRecord& roi, const PlotUnits& units, const QColor
         time ? valueWithUncertainty(units.channelToTime(roi.fitCentroid),
                                     units.channelToTime(roi.fitCentroidUncertainty), unit)
              : QStringLiteral("%1 &plusmn; %2 chn")
-                   .arg(roi.fitCentroid, 10, 'f', 0)
-                   .arg(roi.fitCentroidUncertainty, 10, 'f', 0);
+                   .arg(roi.fitCentroid, 10, 'f', 2)
+                   .arg(roi.fitCentroidUncertainty, 10, 'f', 2);
     const QString width = time ? valueWithUncertainty(units.channelToTime(roi.fitWidth),
                                                       units.channelToTime(roi.fitWidthUncertainty), unit)
                                : valueWithUncertainty(roi.fitWidth, roi.fitWidthUncertainty, unit);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/plotunits.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -16,7 +16,7 @@
 // (reduced chi-square above 0), the block "Fitted data:" with the centroid
 // and width (in channels, or in the time unit on the time axis), the area in
 // counts and the reduced chi-square. Values are right-aligned in 10
-// characters with 3 decimals (the centroid in channels with none). The body
+// characters with 3 decimals (the centroid in channels with 2). The body
 // holds no text of the ROI's own (its label is only in the title), so no
 // outside text goes into the HTML.
 class RoiInfo {

@@ -1,8 +1,10 @@
 // Times fitRoi (statistics, fit, curve and uncertainties) for each fit method
 // on ROIs of 41, 1,000, 10,000 and 65,536 points, beside the fit alone as it
 // was run before: one fitter run from the start values (for the skew model
-// from alpha = 0 only), without the uncertainties. The limits dialog refits
-// on every spin-box step on the GUI thread, hence the goals.
+// from alpha = 0 only), without the uncertainties (for the Bayesian method
+// one sampler run, where fitRoi adds 16 more over replicas of the data for
+// its uncertainties). The limits dialog refits on every spin-box step on the
+// GUI thread, hence the goals.
 //
 // Each ROI holds one peak of its method's shape a few points off its middle
 // on a sloped Poisson background: a narrow one (width 6 points) and, for the
@@ -11,12 +13,11 @@
 
 #include "analysis/fitting/bayesiangaussianfitter.h"
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 #include "bench/benchfigures.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -107,12 +108,10 @@ void benchOne(int32_t method, int32_t points, double width, const char* peakName
     char verdict[32] = "";
     if (goal > 0.0)
         std::snprintf(verdict, sizeof verdict, "goal %4.0f ms %s", goal, ours / 1000.0 < goal ? "met" : "MISSED");
-    // The sampler's width is the sigma of exp(-((x - mu) / sigma)^2 / 2).
-    const double trueWidth = method == FitBayesianGaussian ? width / std::sqrt(2.0) : width;
     std::printf("%-19s %-6s %6d points: fitRoi %9.3f ms  fit alone %9.3f ms  %-16s (%s, width %.2f of %.2f, "
                 "area %.0f +- %.0f)\n",
                 fitMethodName(method).toUtf8().constData(), peakName, points, ours / 1000.0, before / 1000.0, verdict,
-                roi.hasFit() ? "fitted" : "no fit", roi.fitWidth, trueWidth, roi.fitArea, roi.fitAreaUncertainty);
+                roi.hasFit() ? "fitted" : "no fit", roi.fitWidth, width, roi.fitArea, roi.fitAreaUncertainty);
 }
 
 } // namespace

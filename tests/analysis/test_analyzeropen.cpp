@@ -4,7 +4,7 @@
 // document saved and opened again.
 #include "analysis/plot/analyzersettings.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roistatistics.h"
 #include "common/savingdirs.h"
 #include "tests/support/analyzerwindowtest.h"
 #include "tests/support/modaldialog.h"
@@ -15,6 +15,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFileDialog>
 #include <QTextEdit>
 
@@ -329,6 +330,67 @@ TEST_F(AnalyzerOpen, ADocumentSavedAndOpenedAgainIsTheSame)
     EXPECT_TRUE(shown.contains("ROI-1: peak_1"));
     EXPECT_TRUE(shown.contains("ROI-2: Zürich <!--"));
     EXPECT_TRUE(shown.contains("P23"));
+}
+
+// A document file written while fitted centroids were stored as the channel
+// of the whole point below the centre (four ROIs, one per fit method) opens
+// as it was saved: nothing is refitted, each ROI keeps its stored centroid,
+// width and curve, the report shows them, and a save writes the same fit
+// elements again.
+TEST_F(AnalyzerOpen, ADocumentSavedWithWholePointCentroidsOpensAsItWasSaved)
+{
+    const QByteArray bytes = fileBytes(OSTREL_ANALYSIS_FIXTURE_DIR "/whole-point-centroids.ostrel");
+    const QString path = writeHomeFile("old.ostrel", bytes);
+    QDomDocument file;
+    ASSERT_TRUE(file.setContent(bytes));
+    const QDomNodeList fitResults = file.elementsByTagName("FIT_RESULTS");
+    ASSERT_EQ(fitResults.size(), 4);
+
+    window->openFile(path);
+    ASSERT_EQ(subWindows().size(), 1);
+    OstrelanalyzerWidget* opened = documentIn(subWindows().first());
+    EXPECT_TRUE(opened->isSaved());
+    const std::vector<RoiRecord>& rois = opened->plot->rois;
+    ASSERT_EQ(rois.size(), 4u);
+    struct Stored {
+        int32_t method;
+        double centroid, centroidUncertainty, width;
+    };
+    const Stored stored[] = {
+        {0, 140.0, 6.977792e-02, 4.285925},
+        {1, 189.0, 1.086876e-01, 3.669952},
+        {2, 240.0, 1.723233e-01, 3.712497},
+        {3, 273.0, 5.521820e-01, 5.131328},
+    };
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const RoiRecord& roi = rois[static_cast<std::size_t>(k)];
+        EXPECT_EQ(roi.fitMethod, stored[k].method);
+        EXPECT_TRUE(roi.hasFit());
+        EXPECT_EQ(roi.fitCentroid, stored[k].centroid);
+        EXPECT_EQ(roi.fitCentroidUncertainty, stored[k].centroidUncertainty);
+        EXPECT_EQ(roi.fitWidth, stored[k].width);
+        const QStringList curve =
+            fitResults.at(k).firstChildElement("FIT_YDATA").text().split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(roi.fitData.size(), static_cast<std::size_t>(curve.size()));
+        for (int i = 0; i < curve.size(); ++i)
+            EXPECT_EQ(roi.fitData[static_cast<std::size_t>(i)], curve[i].toDouble()) << i;
+    }
+    const QString shown = opened->reportView->toPlainText();
+    for (const char* centroid : {"140.00", "189.00", "240.00", "273.00"})
+        EXPECT_TRUE(shown.contains(centroid)) << centroid;
+
+    ASSERT_TRUE(saveAs(opened, homePath("again.ostrel")));
+    QDomDocument again;
+    ASSERT_TRUE(again.setContent(fileBytes(homePath("again.ostrel"))));
+    const QDomNodeList savedResults = again.elementsByTagName("FIT_RESULTS");
+    ASSERT_EQ(savedResults.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        for (const char* tag : {"FIT_METHOD", "FIT_CHISQR", "FIT_AREA", "FIT_CENTROID", "FIT_WIDTH", "FIT_HEIGHT",
+                                "FIT_SKEW", "FIT_YDATA"})
+            EXPECT_EQ(savedResults.at(k).firstChildElement(tag).text(), fitResults.at(k).firstChildElement(tag).text())
+                << k << " " << tag;
+    }
 }
 
 // Each event that asks for a report section adds one entry: a calibration

@@ -141,7 +141,7 @@ TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourceP
     EXPECT_EQ(document->deviceInfo.serialNumber, "P0-1");
 
     // The peak at 30 s is at step 300: an ROI 10 s either side, fitted as a
-    // Gaussian, finds it there.
+    // Gaussian, finds it there, within three of the centroid's uncertainties.
     RoiRecord roi;
     roi.startIndex = 200;
     roi.endIndex = 400;
@@ -151,7 +151,9 @@ TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourceP
     plot->rois.push_back(roi);
     plot->setRoiFitMethod(0, FitLmGaussian);
     ASSERT_TRUE(plot->rois[0].hasFit());
-    EXPECT_NEAR(plot->rois[0].fitCentroid, 30.0 / 0.1, 1.0);
+    const double centroidUncertainty = plot->rois[0].fitCentroidUncertainty;
+    EXPECT_GT(centroidUncertainty, 0.0);
+    EXPECT_NEAR(plot->rois[0].fitCentroid, 30.0 / 0.1, 3.0 * centroidUncertainty);
     EXPECT_FALSE(document->isSaved());
     EXPECT_TRUE(document->reportView->toPlainText().contains("ROI-1: peak"));
 
@@ -169,7 +171,7 @@ TEST_F(ImportOfARecordedRun, OpensInTheAnalysisProgramWithItsPeakWhereTheSourceP
     EXPECT_EQ(reopened->plot->acquisitionStart, measured);
     EXPECT_EQ(pointsOf(reopened->plot->channels, reopened->plot->counts), truth);
     ASSERT_EQ(reopened->plot->rois.size(), 1u);
-    EXPECT_NEAR(reopened->plot->rois[0].fitCentroid, 300.0, 1.0);
+    EXPECT_NEAR(reopened->plot->rois[0].fitCentroid, 300.0, 3.0 * centroidUncertainty);
     EXPECT_TRUE(reopened->reportView->toPlainText().contains("1/4/27 1:05 PM"))
         << reopened->reportView->toPlainText().toStdString();
     EXPECT_TRUE(boxes().isEmpty());

@@ -8,7 +8,10 @@
 #   looks at the folders the build really uses;
 # - the programs' sources include by library folder, only from the folders
 #   their library may use, and never a platform library's private header by
-#   its path in the tree ("platform/...") or a test's or benchmark's header.
+#   its path in the tree ("platform/...") or a test's or benchmark's header;
+# - the fitting library links nothing but Eigen, the ROI arithmetic nothing
+#   but the fitting library and Qt Core, and the plot library links the ROI
+#   arithmetic.
 # Folders of the build tree (the generated moc and uic headers) are the
 # build's own.
 #   cmake -DINCLUDE_DIRS_FILE=<generated list> -DSOURCE_DIR=<project root>
@@ -56,8 +59,9 @@ endif()
 
 # The folders of the programs' sources and what their includes may name:
 # the most specific folder of a source decides.
-set(folders analysis/fitting common acquisition analysis)
+set(folders analysis/fitting analysis/roi common acquisition analysis)
 set(allowed_analysis/fitting "analysis/fitting/")
+set(allowed_analysis/roi "analysis/roi/;analysis/fitting/")
 set(allowed_common "common/;kovlink/kovlink.h;trazor/ctrazor.h")
 set(allowed_acquisition "acquisition/;common/;kovlink/kovlink.h;trazor/ctrazor.h")
 set(allowed_analysis "analysis/;common/;kovlink/kovlink.h;trazor/ctrazor.h")
@@ -94,6 +98,23 @@ foreach(top IN ITEMS common acquisition analysis)
 endforeach()
 if(scanned LESS 100)
   list(APPEND problems "only ${scanned} sources of the programs found under ${SOURCE_DIR}")
+endif()
+
+# What the libraries of the numbers link: each only what is named here.
+set(allowed_links_ostrel_fitting Eigen3::Eigen)
+set(allowed_links_ostrel_analysis_roi ostrel_fitting Qt5::Core)
+foreach(target IN ITEMS ostrel_fitting ostrel_analysis_roi)
+  if(NOT DEFINED link_libraries_${target})
+    list(APPEND problems "the links of ${target} were not read")
+  endif()
+  foreach(library IN LISTS link_libraries_${target})
+    if(NOT library IN_LIST allowed_links_${target})
+      list(APPEND problems "${target} links ${library}")
+    endif()
+  endforeach()
+endforeach()
+if(NOT "ostrel_analysis_roi" IN_LIST link_libraries_ostrel_analysis_plot)
+  list(APPEND problems "ostrel_analysis_plot does not link ostrel_analysis_roi")
 endif()
 
 if(problems)

@@ -2,7 +2,7 @@
 
 #include "analysis/analyzerstartup.h"
 #include "analysis/plot/ostrelanalyzerspectrumplotwidget.h"
-#include "analysis/plot/roifit.h"
+#include "analysis/roi/roifit.h"
 
 #include <QDate>
 #include <QDateTime>

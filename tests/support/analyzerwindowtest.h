@@ -2,7 +2,7 @@
 
 #include "analysis/ostrelanalyzermainwindow.h"
 #include "analysis/ostrelanalyzerwidget.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QList>

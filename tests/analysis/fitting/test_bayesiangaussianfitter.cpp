@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -109,18 +110,19 @@ TEST(BayesianGaussianFitter, CollapsedCentreBoundsKeepTheStartEstimates)
     // [0, 0] and no proposal is ever inside them.
     FitVector x(21);
     FitVector y(21);
-    double sum = 0.0;
     for (std::int32_t i = 0; i < 21; ++i) {
         x[i] = i;
         y[i] = 100.0 * std::exp(-0.1 * i) + 2.0;
-        sum += y[i];
     }
     FitVector parameters = toFitVector({5.0, 10.0, 5.0, 3.5});
     BayesianGaussianFitter fitter(3u);
     fitter.fit(x, y, 0.0, 21.9, parameters, allFree(4), 4);
     EXPECT_EQ(parameters[0], 102.0);
     EXPECT_EQ(parameters[1], 0.0);
-    EXPECT_NEAR(parameters[2], sum / (sqrtTwoPi * 102.0), 1e-12);
+    // Half of 102 is crossed between x = 7 and 8; on the left the window
+    // ends at the maximum.
+    const double crossing = 7.0 + (y[7] - 51.0) / (y[7] - y[8]);
+    EXPECT_NEAR(parameters[2], crossing / 2.0 / 1.1774100225154747, 1e-12);
     EXPECT_EQ(parameters[3], 3.5);
     EXPECT_EQ(fitter.chain().rows(), 800);
 }
@@ -190,20 +192,74 @@ TEST(BayesianGaussianFitter, RecoversReferencePeaksOnSeededRuns)
 
 TEST(BayesianGaussianFitter, LargeWindowsDoNotFreezeTheChain)
 {
-    // Over 6000 points the score itself would overflow to infinity, so no
-    // proposal could ever count as better. (The background is low so that the
-    // start width estimate lies within the width bounds.)
-    PeakData data(6000, 500.0, 3000.4, 6.0, 1.0);
-    FitVector parameters = toFitVector({0.0, 0.0, 0.0, 1.0});
+    // Two peaks are searched over the whole window: over 6000 points the
+    // score itself would overflow to infinity, so no proposal could ever
+    // count as better. (The background is low so that the common start
+    // width lies within the width bounds.)
+    PeakData data(6000, 500.0, 2000.4, 6.0, 1.0);
+    PeakData second(6000, 400.0, 4000.2, 5.0, 0.0);
+    for (std::int32_t i = 0; i < 6000; ++i)
+        data.y[i] += second.y[i];
+    FitVector parameters = toFitVector({500.0, 2000.0, 0.0, 400.0, 4000.0, 0.0, 1.0});
     BayesianGaussianFitter fitter(4u);
-    fitter.fit(data.x, data.y, 0.0, 6000.0, parameters, allFree(4), 4);
+    fitter.fit(data.x, data.y, 0.0, 6000.0, parameters, allFree(7), 7);
+    EXPECT_EQ(fitter.searchedPoints(), std::make_pair(0, 6000));
     const Eigen::MatrixXd& chain = fitter.chain();
     int moves = 0;
-    for (Eigen::Index it = 1; it <= 321; ++it)
+    for (Eigen::Index it = 1; it <= BayesianGaussianFitter::proposalSwitchStep(1400) + 1; ++it)
         moves += chain.row(it) != chain.row(it - 1) ? 1 : 0;
     EXPECT_GT(moves, 5);
-    EXPECT_NEAR(parameters[1], 3000.4, 0.1);
+    EXPECT_NEAR(parameters[1], 2000.4, 0.1);
     EXPECT_NEAR(parameters[2], 6.0, 0.3);
+    EXPECT_NEAR(parameters[4], 4000.2, 0.1);
+}
+
+TEST(BayesianGaussianFitter, ASinglePeakStartsAtItsHalfMaximumAndIsSearchedAroundIt)
+{
+    // A noise-free peak of sigma 3 in a window of 10,001 points: the start
+    // width from the sum over the window would be some 30 times too wide.
+    PeakData data(10001, 500.0, 5000.3, 3.0, 5.0);
+    FitVector parameters = toFitVector({0.0, 0.0, 0.0, 1.0});
+    BayesianGaussianFitter fitter(12u);
+    fitter.fit(data.x, data.y, 0.0, 10001.0, parameters, allFree(4), 4);
+    const Eigen::MatrixXd& chain = fitter.chain();
+    EXPECT_EQ(chain(0, 0), data.y[5000]);
+    EXPECT_EQ(chain(0, 1), 5000.0);
+    // The half maximum of the peak on its background, 252.5 above the
+    // background's half: within a few per cent of the half width of a
+    // Gaussian of sigma 3 (1.1774 sigma), found by the linear crossings.
+    EXPECT_NEAR(chain(0, 2), 3.0, 0.1);
+    EXPECT_EQ(chain(0, 3), 1.0);
+    // The points within 6 start widths of the start centre.
+    const double reach = 6.0 * chain(0, 2);
+    const std::pair<std::int32_t, std::int32_t> searched = fitter.searchedPoints();
+    EXPECT_EQ(searched.first, static_cast<std::int32_t>(std::ceil(5000.0 - reach)));
+    EXPECT_EQ(searched.second, static_cast<std::int32_t>(std::floor(5000.0 + reach)) + 1);
+    // After the switch the coin lets the chain wander off the best score
+    // (here as far as a floored background of 1), so even on noise-free data
+    // its means lie only near the peak.
+    EXPECT_NEAR(parameters[1], 5000.3, 0.3);
+    EXPECT_NEAR(parameters[2], 3.0, 0.5);
+
+    // The chi-square of the means is over the whole window: the background
+    // outside the points searched counts too.
+    double chiSquare = 0.0;
+    for (std::int32_t i = 0; i < 10001; ++i) {
+        const double z = (i - parameters[1]) / parameters[2];
+        const double model = parameters[3] + parameters[0] * std::exp(-0.5 * z * z);
+        chiSquare += (model - data.y[i]) * (model - data.y[i]) / data.y[i];
+    }
+    EXPECT_NEAR(fitter.chiSquare(), chiSquare, 1e-9 * chiSquare);
+}
+
+TEST(BayesianGaussianFitter, PeaksWiderThanFifteenAreFittedUpToTheWindowsSpan)
+{
+    PeakData data(401, 300.0, 200.3, 40.0, 10.0);
+    FitVector parameters = toFitVector({0.0, 0.0, 0.0, 1.0});
+    BayesianGaussianFitter fitter(2u);
+    fitter.fit(data.x, data.y, 0.0, 401.0, parameters, allFree(4), 4);
+    EXPECT_NEAR(parameters[2], 40.0, 2.0);
+    EXPECT_NEAR(parameters[1], 200.3, 0.5);
 }
 
 TEST(BayesianGaussianFitter, TwoPeaksStartFromACommonWidth)

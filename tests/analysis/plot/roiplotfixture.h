@@ -8,7 +8,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include "analysis/plot/analyzersettings.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 #include "common/widgets/qballoontip.h"
 
 #include <QAction>

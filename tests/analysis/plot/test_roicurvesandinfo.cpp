@@ -197,7 +197,7 @@ TEST(RoiCurves, LabelsAtTheCentroidsThatLieInsideTheirRoi)
 {
     const TenPoints data;
     std::vector<RoiRecord> rois = twoRois(data);
-    rois[0].fitCentroid = 103; // inside 102..104
+    rois[0].fitCentroid = 103.4; // inside 102..104, between two channels
     rois[0].label = "Peak";
     rois[1].fitCentroid = 108; // the end channel: outside
     RoiRecord atZero;          // a rejected fit leaves the centroid 0 ...
@@ -216,14 +216,14 @@ TEST(RoiCurves, LabelsAtTheCentroidsThatLieInsideTheirRoi)
     RoiCurves curves;
     curves.rebuild(engine, RoiCurveData{rois, data.channels, data.counts, PlotUnits(), -1.0});
     EXPECT_EQ(engine.customLabels(103), (QStringList{"ROI-1: Peak [103]", "ROI-3 [0]"}));
-    EXPECT_EQ(xOf(engine, 103), (std::vector<double>{103.0, 0.0}));
+    EXPECT_EQ(xOf(engine, 103), (std::vector<double>{103.4, 0.0}));
     EXPECT_EQ(engine.yData(0, 103), 30.0) << "at the spectrum's y";
 
     PlotUnits time;
     time.xMode = 1;
     time.timeUnit = 4; // minutes
     time.secondsPerChannel = 30.0;
-    EXPECT_EQ(RoiCurves::labelText(rois[0], 0, time), "ROI-1: Peak [51.50]");
+    EXPECT_EQ(RoiCurves::labelText(rois[0], 0, time), "ROI-1: Peak [51.70]");
     EXPECT_EQ(RoiCurves::labelText(rois[1], 6, PlotUnits()), "ROI-7 [108]");
 }
 
@@ -297,7 +297,7 @@ TEST(RoiInfo, TextsOnTheChannelAxis)
     EXPECT_EQ(RoiInfo::html(fitted(), PlotUnits(), text),
               infoOnChannels +
                   "<h4><font color=\"#102030\">Fitted data:</font></h4>"
-                  "<font color=\"#102030\">Centroid:        150 &plusmn;          2 chn</font><br>"
+                  "<font color=\"#102030\">Centroid:     150.00 &plusmn;       2.40 chn</font><br>"
                   "<font color=\"#102030\">Width:      4.500 &plusmn;      0.125 chn</font><br>"
                   "<font color=\"#102030\">Area:   1200.000 &plusmn;     40.000 cnts</font><br>"
                   "<font color=\"#102030\">Reduced &chi;<sup>2</sup>: 1.23457</font>");
@@ -505,7 +505,10 @@ TEST_F(RoiView, TheBalloonOfAFittedRoiShowsBothBlocks)
     EXPECT_TRUE(shown.contains("ROI info:"));
     EXPECT_TRUE(shown.contains("Fitted data:"));
     // Rich text shows runs of blanks as one.
-    EXPECT_TRUE(shown.contains(QStringLiteral("Centroid: %1 ± ").arg(plot->rois[0].fitCentroid, 0, 'f', 0)))
+    const RoiRecord& roi = plot->rois[0];
+    EXPECT_TRUE(shown.contains(QStringLiteral("Centroid: %1 ± %2 chn")
+                                   .arg(roi.fitCentroid, 0, 'f', 2)
+                                   .arg(roi.fitCentroidUncertainty, 0, 'f', 2)))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains("± 0.000")) << "the fit reports its uncertainties";
 }

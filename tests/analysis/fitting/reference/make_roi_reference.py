@@ -5,8 +5,9 @@ Each case draws a Poisson spectrum (a peak on a sloped background, with a
 fixed seed) and computes, independently of the C++ code, what the ROI fit
 reports for one ROI of it: the statistics, the fit data, the fit (SciPy's
 Levenberg-Marquardt, curve_fit with method='lm', from the same start values),
-the acceptance, the curve around the whole point floor(centre), the area and
-the uncertainties. The Jacobians are taken by central differences, not from
+the acceptance, the centroid (the channel at the fitted centre, linear
+between the channels of the two points around it), the curve around the
+fitted centre, the area and the uncertainties. The Jacobians are taken by central differences, not from
 the models' derivatives, and the covariance is checked against SciPy's.
 
 Uncertainties of the Levenberg-Marquardt methods: C = (J^T W J)^-1 at the
@@ -16,8 +17,8 @@ background line runs through); the area's from the gradient of the summed
 curve with that total.
 
 Bayesian cases (method 2) hold the least-squares fit of the sampler's model
-b + A exp(-((x - mu) / sigma)^2 / 2) to the same data, with its curve and
-area; the stochastic sampler is compared with it loosely.
+b + A exp(-((x - mu) / sigma)^2 / 2) to the same data, with its curve around
+mu and area; the stochastic sampler is compared with it loosely.
 
 The output is plain text, one case per block ("case NAME" ... "end"), each
 line in between a key and its numbers.
@@ -129,7 +130,7 @@ def numeric_jacobian(function, p, x):
     return np.column_stack(columns)
 
 
-def propagated_uncertainties(model, p, f, x, sigma, left, right, scipy_covariance):
+def propagated_uncertainties(model, p, x, sigma, left, right, scipy_covariance):
     n = x[-1]
     weight = 1.0 / sigma ** 2
     jacobian = numeric_jacobian(model, p, x)
@@ -139,9 +140,7 @@ def propagated_uncertainties(model, p, f, x, sigma, left, right, scipy_covarianc
     shift_left = covariance @ (jacobian.T @ (weight * -(1.0 - x / n)))
     shift_right = covariance @ (jacobian.T @ (weight * -(x / n)))
     total = covariance + left * np.outer(shift_left, shift_left) + right * np.outer(shift_right, shift_right)
-    at_point = np.array(p, dtype=float)
-    at_point[1] = f
-    gradient = numeric_jacobian(lambda xs, *q: np.full(1, np.sum(model(xs, *q))), at_point, x)[0]
+    gradient = numeric_jacobian(lambda xs, *q: np.full(1, np.sum(model(xs, *q))), np.array(p, dtype=float), x)[0]
     errors = list(np.sqrt(np.diag(total)))
     if len(errors) == 3:
         errors.append(0.0)
@@ -234,8 +233,7 @@ def main():
             m = n // 2
             fitted, covariance, _ = least_squares(sampler_model, x, y, sigma, [y[m], float(m), 5.0, 1.0])
             a, mu, width, b = fitted
-            f = int(np.floor(mu))
-            curve = sampler_peak(x, a, f, width)
+            curve = sampler_peak(x, a, mu, width)
             write_vector(out, "sampler_least_squares", [a, mu, width, b])
             write_vector(out, "area", [np.sum(curve)])
             write_vector(out, "fit_data", curve + line + b)
@@ -248,17 +246,15 @@ def main():
         if best is not None:
             p, f, chi_square, covariance = best
             model = LM_MODELS[method]
-            errors, area_error = propagated_uncertainties(model, p, f, x, sigma, left, right, covariance)
-            at_point = list(p)
-            at_point[1] = float(f)
-            curve = model(x, *at_point)
+            errors, area_error = propagated_uncertainties(model, p, x, sigma, left, right, covariance)
+            curve = model(x, *p)
             parameters_for_fit = 4 if method == 3 else 3
             d = (n + 1) - parameters_for_fit - 1
             step = float(channels[s + f + 1] - channels[s + f])
             write_vector(out, "peak", list(p) + ([] if method == 3 else [0.0]))
             write_vector(out, "chisquare", [chi_square])
             write_vector(out, "reduced_chisquare", [chi_square / (d if d > 0 else 1)])
-            write_vector(out, "centroid", [channels[s + f]])
+            write_vector(out, "centroid", [channels[s + f] + (p[1] - f) * step])
             write_vector(out, "area", [np.sum(curve)])
             write_vector(out, "fit_data", curve + line)
             write_vector(out, "uncertainties", [errors[0], errors[1] * step, errors[2], errors[3], area_error])

@@ -1,13 +1,17 @@
-#include "analysis/plot/roipeakfit.h"
+#include "analysis/roi/roipeakfit.h"
 
 #include "analysis/fitting/bayesiangaussianfitter.h"
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,10 +20,18 @@ constexpr double maxHeight = 1e10;
 constexpr double startWidth = 5.0;
 constexpr double samplerStartBackground = 1.0;
 constexpr double skewStarts[] = {0.0, -1.0, 1.0};
-// Beyond ten widths a sampled peak is below exp(-50) of its height; its
-// area per chain row is summed over the points within that reach.
+// Beyond ten widths a sampled peak is below exp(-50) of its height; the area
+// of a replica's peak is summed over the points within that reach.
 constexpr double sampledPeakReach = 10.0;
 constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double sqrtTwo = 1.4142135623730951;
+// The replicas of the data whose sampled peaks give the sampler's
+// uncertainties, and the second seed word of their engine.
+constexpr std::int32_t resampledReplicas = 16;
+constexpr std::uint32_t resamplingStream = 0x5eed;
+// How many robust standard deviations from their median the replicas' values
+// may lie and still count towards the scatter.
+constexpr double outlierReach = 10.0;
 
 // Matrices and vectors over the parameters of one peak (at most the skew
 // model's four), kept without heap storage.
@@ -76,27 +88,34 @@ std::optional<SmallMatrix> inverseOfCurvature(const SmallMatrix& curvature)
 }
 
 // The curve, area and uncertainties of an accepted Levenberg-Marquardt fit
-// (see fitRoiPeak). Everything is taken at the accepted peak, whose width
-// may have had its sign turned, so the covariance follows it.
+// (see fitRoiPeak), all taken at the accepted peak, whose width may have had
+// its sign turned, so the covariance follows it.
 void addCurveAndUncertainties(const RoiFitInput& input, std::int32_t method, RoiPeakFit& fit)
 {
     const std::int32_t count = roiFitParameterCount(method);
     const PeakModelFunction model = roiFitModel(method);
     const std::int32_t points = input.x.count();
     const double n = input.lastPoint();
+    const FitVector parameters = modelParameters(fit.peak, count);
     FitVector derivatives(count);
     double value = 0.0;
 
-    // The curvature J^T W J and J^T W dy/dL, J^T W dy/dR in one pass.
-    FitVector parameters = modelParameters(fit.peak, count);
+    // In one pass: the curve and the gradient of its sum, the curvature
+    // J^T W J, and J^T W dy/dL, J^T W dy/dR.
     SmallMatrix curvature = SmallMatrix::Zero(count, count);
     SmallVector towardsLeft = SmallVector::Zero(count);
     SmallVector towardsRight = SmallVector::Zero(count);
+    SmallVector areaGradient = SmallVector::Zero(count);
+    fit.curve.resize(static_cast<std::size_t>(points));
+    fit.area = 0.0;
     for (std::int32_t i = 0; i < points; ++i) {
         model(input.x[i], parameters, value, derivatives);
+        fit.curve[static_cast<std::size_t>(i)] = value;
+        fit.area += value;
         const double weight = 1.0 / (input.sigma[i] * input.sigma[i]);
         const double position = static_cast<double>(i) / n;
         for (std::int32_t j = 0; j < count; ++j) {
+            areaGradient[j] += derivatives[j];
             const double t = derivatives[j] * weight;
             for (std::int32_t k = 0; k <= j; ++k)
                 curvature(j, k) += t * derivatives[k];
@@ -105,19 +124,6 @@ void addCurveAndUncertainties(const RoiFitInput& input, std::int32_t method, Roi
         }
     }
     curvature.triangularView<Eigen::StrictlyUpper>() = curvature.transpose();
-
-    // The curve around the whole point, and the gradient of its sum.
-    parameters[1] = fit.centrePoint;
-    SmallVector areaGradient = SmallVector::Zero(count);
-    fit.curve.resize(static_cast<std::size_t>(points));
-    fit.area = 0.0;
-    for (std::int32_t i = 0; i < points; ++i) {
-        model(input.x[i], parameters, value, derivatives);
-        fit.curve[static_cast<std::size_t>(i)] = value;
-        fit.area += value;
-        for (std::int32_t k = 0; k < count; ++k)
-            areaGradient[k] += derivatives[k];
-    }
 
     const std::optional<SmallMatrix> inverse = inverseOfCurvature(curvature);
     if (!inverse) {
@@ -155,64 +161,169 @@ std::optional<RoiPeakFit> fitLevenbergMarquardtMethod(const RoiFitInput& input, 
     return best;
 }
 
-double sampledPeak(double height, double centre, double width, double x)
+double sampledPeak(double height, double centre, double sigma, double x)
 {
-    const double z = (x - centre) / width;
+    const double z = (x - centre) / sigma;
     return height * std::exp(-0.5 * z * z);
 }
 
 // The sum of a sampled peak over the points 0 .. lastPoint.
-double sampledPeakArea(double height, double centre, double width, std::int32_t lastPoint)
+double sampledPeakArea(double height, double centre, double sigma, std::int32_t lastPoint)
 {
-    const double reach = sampledPeakReach * std::fabs(width);
+    const double reach = sampledPeakReach * std::fabs(sigma);
     const double from = std::max(0.0, std::ceil(centre - reach));
     const double to = std::min(static_cast<double>(lastPoint), std::floor(centre + reach));
     double area = 0.0;
     for (double x = from; x <= to; x += 1.0)
-        area += sampledPeak(height, centre, width, x);
+        area += sampledPeak(height, centre, sigma, x);
     return area;
 }
 
-double standardDeviation(const Eigen::ArrayXd& values)
-{
-    if (values.size() < 2)
-        return 0.0;
-    const double mean = values.mean();
-    return std::sqrt((values - mean).square().sum() / static_cast<double>(values.size() - 1));
-}
-
-std::optional<RoiPeakFit> fitWithSampler(const RoiFitInput& input, std::optional<std::uint32_t> seed)
+// One run of the sampler over the points [from, to) of the input (see
+// sampleRoiPeak).
+std::optional<RoiSampledPeak> samplePeak(const RoiFitInput& input, BayesianGaussianFitter& fitter, std::int32_t from,
+                                         std::int32_t to)
 {
     FitVector parameters = roiFitStart(input, FitBayesianGaussian);
     FitFlagVector free;
     free.assign(4, 1);
-    BayesianGaussianFitter fitter = seed ? BayesianGaussianFitter(*seed) : BayesianGaussianFitter();
-    fitter.fit(input.x, input.y, 0.0, static_cast<double>(input.x.count()), parameters, free, 4);
+    fitter.fit(input.x, input.y, from, to, parameters, free, 4);
 
-    RoiPeakFit fit;
-    fit.peak = {parameters[0], parameters[1], parameters[2], 0.0};
-    const std::optional<std::int32_t> centrePoint = acceptRoiPeak(fit.peak, FitBayesianGaussian, input.lastPoint());
+    // The sampler's peak A exp(-((x - mu) / sigma)^2 / 2) is the Gaussian
+    // A exp(-((x - mu) / w)^2) of the other methods with w = sigma sqrt(2).
+    RoiSampledPeak sampled;
+    sampled.peak = {parameters[0], parameters[1], parameters[2] * sqrtTwo, 0.0};
+    const std::optional<std::int32_t> centrePoint =
+        acceptRoiPeak(sampled.peak, FitBayesianGaussian, input.lastPoint());
     if (!centrePoint)
         return std::nullopt;
-    fit.centrePoint = *centrePoint;
-    fit.offset = parameters[3];
-    fit.chiSquare = fitter.chiSquare();
+    sampled.centrePoint = *centrePoint;
+    sampled.offset = parameters[3];
+    sampled.chiSquare = fitter.chiSquare();
+    sampled.searched = fitter.searchedPoints();
+    return sampled;
+}
 
+double median(std::vector<double> values)
+{
+    const std::size_t half = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
+    const double upper = values[half];
+    if (values.size() % 2 != 0)
+        return upper;
+    return 0.5 * (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half)));
+}
+
+// The standard deviation of the values within outlierReach robust standard
+// deviations (1.4826 times the median absolute deviation) of their median;
+// infinity when fewer than two are left.
+double scatterWithoutOutliers(const std::vector<double>& values)
+{
+    if (values.size() < 2)
+        return infinity;
+    const double centre = median(values);
+    std::vector<double> deviations;
+    deviations.reserve(values.size());
+    for (double v : values)
+        deviations.push_back(std::fabs(v - centre));
+    const double reach = outlierReach * 1.4826 * median(deviations);
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (double v : values) {
+        if (std::fabs(v - centre) <= reach) {
+            sum += v;
+            ++count;
+        }
+    }
+    if (count < 2)
+        return infinity;
+    const double mean = sum / static_cast<double>(count);
+    double squares = 0.0;
+    for (double v : values) {
+        if (std::fabs(v - centre) <= reach)
+            squares += (v - mean) * (v - mean);
+    }
+    return std::sqrt(squares / static_cast<double>(count - 1));
+}
+
+// The uncertainties of a sampled peak: the scatter of the sampler's results
+// over replicas of the data drawn from the fitted model (see fitRoiPeak).
+// The replicas cover the points the fit searched and as many again on each
+// side (the sampler searches no further around a peak like it), so that
+// their cost does not grow with the ROI.
+void addResampledUncertainties(const RoiFitInput& input, std::optional<std::uint32_t> seed,
+                               std::pair<std::int32_t, std::int32_t> searched, RoiPeakFit& fit)
+{
+    std::mt19937_64 engine;
+    if (seed) {
+        std::seed_seq sequence{*seed, resamplingStream};
+        engine.seed(sequence);
+    } else {
+        std::random_device device;
+        std::seed_seq sequence{device(), device()};
+        engine.seed(sequence);
+    }
+    const auto poisson = [&engine](double mean) {
+        return mean > 0.0 ? static_cast<double>(std::poisson_distribution<std::int64_t>(mean)(engine)) : 0.0;
+    };
+    const std::int32_t searchedLength = searched.second - searched.first;
+    const std::int32_t from = std::max(0, searched.first - searchedLength);
+    const std::int32_t to = std::min(input.x.count(), searched.second + searchedLength);
+    const double n = input.lastPoint();
+    // The sampler reads x and y only.
+    RoiFitInput replica = input;
+    std::vector<double> heights;
+    std::vector<double> centres;
+    std::vector<double> widths;
+    std::vector<double> areas;
+    for (std::int32_t r = 0; r < resampledReplicas; ++r) {
+        const double left = poisson(input.leftLevel);
+        const double right = poisson(input.rightLevel);
+        for (std::int32_t i = from; i < to; ++i) {
+            const double position = static_cast<double>(i) / n;
+            const double line = input.leftLevel + (input.rightLevel - input.leftLevel) * position;
+            const double count = poisson(fit.curve[static_cast<std::size_t>(i)] + line + fit.offset);
+            replica.y[i] = std::max(count - (left + (right - left) * position), 1.0);
+        }
+        BayesianGaussianFitter fitter(static_cast<std::uint32_t>(engine()));
+        const std::optional<RoiSampledPeak> sampled = samplePeak(replica, fitter, from, to);
+        if (!sampled)
+            continue;
+        const RoiPeak& peak = sampled->peak;
+        heights.push_back(peak.height);
+        centres.push_back(peak.centre);
+        widths.push_back(peak.width);
+        areas.push_back(sampledPeakArea(peak.height, peak.centre, peak.width / sqrtTwo, input.lastPoint()));
+    }
+    fit.uncertainty.height = scatterWithoutOutliers(heights);
+    fit.uncertainty.centre = scatterWithoutOutliers(centres);
+    fit.uncertainty.width = scatterWithoutOutliers(widths);
+    fit.areaUncertainty = scatterWithoutOutliers(areas);
+}
+
+std::optional<RoiPeakFit> fitWithSampler(const RoiFitInput& input, std::optional<std::uint32_t> seed)
+{
+    const std::optional<RoiSampledPeak> sampled = sampleRoiPeak(input, seed);
+    if (!sampled)
+        return std::nullopt;
+    RoiPeakFit fit;
+    fit.peak = sampled->peak;
+    fit.centrePoint = sampled->centrePoint;
+    fit.offset = sampled->offset;
+    fit.chiSquare = sampled->chiSquare;
+
+    // The curve is the sampler's own peak, the Gaussian of width w.
     const std::int32_t points = input.x.count();
+    const FitVector parameters = modelParameters(fit.peak, 3);
+    FitVector derivatives(3);
+    double value = 0.0;
     fit.curve.resize(static_cast<std::size_t>(points));
     for (std::int32_t i = 0; i < points; ++i) {
-        fit.curve[static_cast<std::size_t>(i)] = sampledPeak(fit.peak.height, fit.centrePoint, fit.peak.width, i);
-        fit.area += fit.curve[static_cast<std::size_t>(i)];
+        gaussianModel(input.x[i], parameters, value, derivatives);
+        fit.curve[static_cast<std::size_t>(i)] = value;
+        fit.area += value;
     }
-
-    const auto rows = fitter.averagedRows();
-    Eigen::ArrayXd areas(rows.rows());
-    for (Eigen::Index r = 0; r < rows.rows(); ++r)
-        areas[r] = sampledPeakArea(rows(r, 0), rows(r, 1), rows(r, 2), input.lastPoint());
-    fit.uncertainty.height = standardDeviation(rows.col(0).array());
-    fit.uncertainty.centre = standardDeviation(rows.col(1).array());
-    fit.uncertainty.width = standardDeviation(rows.col(2).array());
-    fit.areaUncertainty = standardDeviation(areas);
+    addResampledUncertainties(input, seed, sampled->searched, fit);
     return fit;
 }
 
@@ -270,6 +381,12 @@ std::optional<std::int32_t> acceptRoiPeak(RoiPeak& peak, std::int32_t method, st
     if (!accepted)
         return std::nullopt;
     return static_cast<std::int32_t>(centrePoint);
+}
+
+std::optional<RoiSampledPeak> sampleRoiPeak(const RoiFitInput& input, std::optional<std::uint32_t> seed)
+{
+    BayesianGaussianFitter fitter = seed ? BayesianGaussianFitter(*seed) : BayesianGaussianFitter();
+    return samplePeak(input, fitter, 0, input.x.count());
 }
 
 std::optional<RoiPeakFit> fitRoiPeak(const RoiFitInput& input, std::int32_t method,

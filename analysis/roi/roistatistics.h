@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The peak fit of one ROI in point units: the i-th point of the ROI has x = i
@@ -38,8 +39,8 @@ struct RoiPeak {
 // An accepted fit.
 struct RoiPeakFit {
     RoiPeak peak;
-    // floor(centre): the curve and the area are evaluated around this whole
-    // point, for every method.
+    // floor(centre), the point the centre lies at or after (strictly inside
+    // the ROI): the centroid is read between its channel and the next.
     std::int32_t centrePoint = 0;
     // The sampler's constant background above the line (it fits one); 0 for
     // the Levenberg-Marquardt methods. It belongs to the drawn curve's
@@ -48,7 +49,8 @@ struct RoiPeakFit {
     // The chi-square of the fit as the fitter reports it (for the sampler:
     // of its own model at its means).
     double chiSquare = 0.0;
-    // The peak without any background at each of the n + 1 points, and its sum.
+    // The peak without any background at each of the n + 1 points, evaluated
+    // around the fitted centre, and its sum.
     std::vector<double> curve;
     double area = 0.0;
     // Standard uncertainties of the peak's four values (centre in points) and
@@ -62,10 +64,9 @@ struct RoiPeakFit {
 // count as 0, LM Gaussian.
 std::int32_t effectiveFitMethod(std::int32_t code);
 
-// The model the Levenberg-Marquardt fitter fits for a method code:
-// gaussianExtremeModel for 1, gaussianSkewModel for 3, gaussianModel for any
-// other (the sampler fits its own model, of which its peak is the Gaussian of
-// width sigma * sqrt(2)).
+// The model of a method code's peak: gaussianExtremeModel for 1,
+// gaussianSkewModel for 3, gaussianModel for any other. The sampler (2) fits
+// its own model, whose peak is this Gaussian with w = sigma * sqrt(2).
 PeakModelFunction roiFitModel(std::int32_t method);
 
 // The start values of a method's fit over the points 0 .. n: (y[n / 2],
@@ -85,9 +86,30 @@ std::int32_t roiFitParameterCount(std::int32_t method);
 // not even in w; its negative widths stay rejected.) Then the peak is
 // accepted when 0 < height <= 1e10, 0 < floor(centre) < lastPoint (strictly
 // inside, compared as a double, so a runaway or NaN centre is rejected before
-// any integer is made of it) and 0 < width <= lastPoint. Returns floor(centre)
-// when accepted.
+// any integer is made of it) and 0 < width <= lastPoint (for the sampler its
+// w = sigma * sqrt(2)). Returns floor(centre) when accepted.
 std::optional<std::int32_t> acceptRoiPeak(RoiPeak& peak, std::int32_t method, std::int32_t lastPoint);
+
+// One run of the Bayesian sampler over the ROI, the peak of method 2 without
+// its curve and uncertainties.
+struct RoiSampledPeak {
+    // At the sampler's means, its width as w = sigma * sqrt(2).
+    RoiPeak peak;
+    std::int32_t centrePoint = 0; // floor(centre)
+    double offset = 0.0;          // the sampler's constant background b above the line
+    double chiSquare = 0.0;       // of its own model at its means, over the ROI
+    // The points the sampler searched, [first, second) (see
+    // BayesianGaussianFitter).
+    std::pair<std::int32_t, std::int32_t> searched;
+};
+
+// The sampler with its model b + A exp(-((x - mu) / sigma)^2 / 2) over the
+// ROI's points, started at (y[n / 2], n / 2, 5, 1) (it replaces the peak's
+// start by its own estimate from the largest y), seeded with seed when one is
+// given, else from the random device; the peak when the acceptance rule takes
+// it. Costs the sampler's 800 steps over the points around the peak.
+std::optional<RoiSampledPeak> sampleRoiPeak(const RoiFitInput& input,
+                                            std::optional<std::uint32_t> seed = std::nullopt);
 
 // Fits the ROI's peak by the method (any code; see effectiveFitMethod) and
 // returns it when accepted, with its curve, area and uncertainties; nothing
@@ -105,19 +127,27 @@ std::optional<std::int32_t> acceptRoiPeak(RoiPeak& peak, std::int32_t method, st
 //   the total is C + G diag(L, R) G^T. Height, centre, width and skew take
 //   the root of its diagonal; the area's comes from the gradient of the
 //   summed curve with the total.
-// - Method 2: the Bayesian sampler with its model
-//   b + A exp(-((x - mu) / sigma)^2 / 2) (seeded with samplerSeed when one
-//   is given, else from the random device); the peak is (A, mu, sigma) at
-//   its means and b becomes the offset. The curve is the sampler's own peak,
-//   A exp(-((i - f) / sigma)^2 / 2). Uncertainties: the standard deviation of
-//   A, mu, sigma and of the summed peak over the chain rows whose means are
-//   the result. They measure how far the search wandered around its result
-//   (rerunning it with another seed moves the result by less); they do not
-//   contain the data's Poisson noise, so over repeated measurements the
-//   results scatter well beyond them. A chain that never left its start
-//   reports 0.
-// Costs the fitter's passes (at most 1000, three fits for the skew model) or
-// the sampler's 800 steps over the n + 1 points, plus two passes for the
-// uncertainties.
+// - Method 2: sampleRoiPeak; b becomes the offset, and the curve is the
+//   sampler's own peak, the Gaussian of width w around the fitted centre.
+//   Uncertainties: the scatter of the sampler's results over 16 replicas of
+//   the data drawn from the fitted model: each point's count Poisson about
+//   the fitted curve plus the background line and b, the two levels L and R
+//   Poisson about themselves, the replica's line through them, and y as for
+//   the fit; each replica fitted by the sampler (its seed drawn from an
+//   engine seeded with samplerSeed, else from the random device) over the
+//   points the fit searched and as many again on each side. Height, centre,
+//   width and area (the sum of the replica's peak over the ROI) take the
+//   standard deviation over the replicas the acceptance rule takes, leaving
+//   out values more than 10 robust standard deviations (1.4826 times the
+//   median absolute deviation) from their median, where a replica's search
+//   collapsed onto a peak narrower than the points; +infinity when fewer
+//   than two are left. (The curvature of the least-squares model and the
+//   spread of the chain do not do: the sampler's score weighs the points in
+//   log space, so its results scatter over repeated measurements several
+//   times more than a least-squares fit of the same data, the centre about
+//   four times, and the chain's own spread measures only its search.)
+// Costs the fitter's passes (at most 1000, three fits for the skew model) and
+// one pass for the curve and the uncertainties, or 17 runs of the sampler
+// over the points around the peak and one pass over the ROI.
 std::optional<RoiPeakFit> fitRoiPeak(const RoiFitInput& input, std::int32_t method,
                                      std::optional<std::uint32_t> samplerSeed = std::nullopt);

@@ -42,9 +42,9 @@ struct RoiRecord {
     double fitAreaUncertainty = 0.0;
     double fitHeight = 0.0;
     double fitHeightUncertainty = 0.0;
-    double fitCentroid = 0.0; // channel of the data point at the fitted centre, rounded down
+    double fitCentroid = 0.0; // channel at the fitted centre, between the channels of the points around it
     double fitCentroidUncertainty = 0.0;
-    double fitWidth = 0.0; // in data points
+    double fitWidth = 0.0; // w of A exp(-((x - c) / w)^2) (or the method's own form), in data points
     double fitWidthUncertainty = 0.0;
     double fitSkew = 0.0;
     double fitSkewUncertainty = 0.0;

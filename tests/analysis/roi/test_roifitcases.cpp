@@ -1,8 +1,8 @@
 // The edge cases of the ROI statistics, the fit data, the acceptance rule and
 // fitRoi, as tables where they share a shape.
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +179,7 @@ TEST(RoiPeakAcceptance, TableOfPeaks)
         double width, skew;  // after acceptance
     };
     const Case cases[] = {
-        {"centre 3.9 is drawn at point 3", 0, {100, 3.9, 2, 0}, 3, 2, 0},
+        {"centre 3.9 lies after point 3", 0, {100, 3.9, 2, 0}, 3, 2, 0},
         {"centre 0.7 is not strictly inside", 0, {100, 0.7, 2, 0}, -1, 2, 0},
         {"centre on the last point", 0, {100, 10.0, 2, 0}, -1, 2, 0},
         {"centre just before the last point", 0, {100, 9.99, 2, 0}, 9, 2, 0},
@@ -267,31 +267,80 @@ TEST(RoiFit, ReducedChiSquareCountsOneDegreeOfFreedomLessAndThreeParametersForTh
     }
 }
 
-TEST(RoiFit, CurveIsCentredOnTheWholePointBelowTheCentre)
+TEST(RoiFit, CentroidCurveAndAreaAreThoseOfTheFittedCentre)
 {
-    // Channels 100, 102, ...: the centroid is the channel of that point.
-    const std::vector<uint32_t> counts = gaussianCounts(40, 300.0, 20.8, 3.0, 20.0);
-    std::vector<uint32_t> channels(counts.size());
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        channels[i] = static_cast<uint32_t>(100 + 2 * i);
-    for (int32_t method : {0, 1, 2, 3}) {
-        RoiRecord roi = roiOver(8, 32, method);
+    // One noise-free peak of each method's shape with its centre half-way
+    // between two points, on channels 100, 102, ...: the centroid is the
+    // channel at the centre, not that of the point below it, and the curve
+    // and its area are the model around the centre.
+    struct Case {
+        int32_t method;
+        std::vector<double> peak; // in points, the model of the method
+        double centreTolerance;   // of the fitted centre, in points
+    };
+    const Case cases[] = {
+        {FitLmGaussian, {300.0, 20.5, 4.0}, 0.02},
+        {FitLmGaussianExtreme, {300.0, 20.5, 3.0}, 0.05},
+        {FitBayesianGaussian, {300.0, 20.5, 4.0}, 0.2},
+        {FitLmGaussianSkew, {300.0, 20.5, 4.0, 1.0}, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const PeakModelFunction model = roiFitModel(c.method);
+        const auto peakAt = [&model](double x, const std::vector<double>& peak) {
+            FitVector parameters(static_cast<int32_t>(peak.size()));
+            for (std::size_t k = 0; k < peak.size(); ++k)
+                parameters[static_cast<int32_t>(k)] = peak[k];
+            FitVector derivatives(parameters.count());
+            double value = 0.0;
+            model(x, parameters, value, derivatives);
+            return value;
+        };
+        std::vector<uint32_t> counts(50);
+        std::vector<uint32_t> channels(counts.size());
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            counts[i] = static_cast<uint32_t>(std::lround(20.0 + peakAt(static_cast<double>(i), c.peak)));
+            channels[i] = static_cast<uint32_t>(100 + 2 * i);
+        }
+        const int32_t start = 8;
+        // The extreme-value peak's long right tail needs the wider side.
+        RoiRecord roi = roiOver(start, 40, c.method);
         fitRoi(roi, channels, counts, 5u);
-        ASSERT_TRUE(roi.hasFit()) << method;
-        const std::optional<RoiPeakFit> fit = fitRoiPeak(makeRoiFitInput(roi, counts), method, 5u);
+        ASSERT_TRUE(roi.hasFit());
+        const std::optional<RoiPeakFit> fit = fitRoiPeak(makeRoiFitInput(roi, counts), c.method, 5u);
         ASSERT_TRUE(fit);
-        const int32_t f = static_cast<int32_t>(std::floor(fit->peak.centre));
+        const double centre = fit->peak.centre;
+        const int32_t f = static_cast<int32_t>(std::floor(centre));
         EXPECT_EQ(fit->centrePoint, f);
-        EXPECT_EQ(roi.fitCentroid, channels[static_cast<std::size_t>(8 + f)]) << method;
-        // At the whole point every model has its amplitude (and the sampler
-        // its background on top); the skew model's erf approximation gives
-        // erf(0) = 1e-9.
-        const std::size_t at = static_cast<std::size_t>(f);
-        EXPECT_NEAR(roi.fitData[at] - roi.backgroundData[at] - fit->offset, roi.fitHeight, 1e-8 * roi.fitHeight)
-            << method;
-        EXPECT_DOUBLE_EQ(roi.fitArea, std::accumulate(fit->curve.begin(), fit->curve.end(), 0.0));
-        // The centre's uncertainty in channels: two per point here.
-        EXPECT_DOUBLE_EQ(roi.fitCentroidUncertainty, 2.0 * fit->uncertainty.centre) << method;
+        EXPECT_NEAR(centre - f, 0.5, 0.25) << "the case tests a centre between two points";
+        EXPECT_NEAR(centre, c.peak[1] - start, c.centreTolerance);
+
+        // The channel at the centre: 100 + 2 * (start + centre).
+        EXPECT_DOUBLE_EQ(roi.fitCentroid, channels[static_cast<std::size_t>(start + f)] + 2.0 * (centre - f));
+        EXPECT_NEAR(roi.fitCentroid, 100.0 + 2.0 * c.peak[1], 2.0 * c.centreTolerance);
+        EXPECT_DOUBLE_EQ(roi.fitCentroidUncertainty, 2.0 * fit->uncertainty.centre);
+
+        // The stored curve is the fitted model around the centre, and so
+        // runs through the counts at every point.
+        std::vector<double> fitted = c.peak;
+        fitted[0] = roi.fitHeight;
+        fitted[1] = centre;
+        fitted[2] = roi.fitWidth;
+        if (fitted.size() > 3)
+            fitted[3] = roi.fitSkew;
+        double area = 0.0;
+        double trueArea = 0.0;
+        ASSERT_EQ(roi.fitData.size(), 33u);
+        for (std::size_t i = 0; i < roi.fitData.size(); ++i) {
+            const double x = static_cast<double>(i);
+            const double peak = peakAt(x, fitted);
+            area += peak;
+            trueArea += peakAt(x + start, c.peak);
+            EXPECT_NEAR(roi.fitData[i] - roi.backgroundData[i] - fit->offset, peak, 1e-9 * roi.fitHeight) << i;
+            EXPECT_NEAR(roi.fitData[i], counts[static_cast<std::size_t>(start) + i], 0.03 * c.peak[0]) << i;
+        }
+        EXPECT_NEAR(roi.fitArea, area, 1e-9 * area);
+        EXPECT_NEAR(roi.fitArea, trueArea, 0.02 * trueArea);
     }
 }
 
@@ -337,33 +386,23 @@ TEST(RoiFit, FitterResultCodeIsNotLookedAt)
     EXPECT_TRUE(std::isfinite(roi.fitHeightUncertainty));
 }
 
-TEST(RoiFit, SamplerWidthStaysWithinItsBound)
+TEST(RoiFit, SamplerFitsPeaksWiderThanFifteenPoints)
 {
-    // A peak of sigma 20 points with a spike on its top: the sampler starts
-    // from the width estimate sum / (sqrt(2 pi) max), about 10, and moves
-    // towards the peak's width but never past 15.
-    std::vector<uint32_t> counts = gaussianCounts(260, 300.0, 130.2, 20.0 * std::sqrt(2.0), 10.0);
-    counts[130] += 300;
-    const std::vector<uint32_t> channels = channelsFor(counts.size());
-    RoiRecord sampled = roiOver(20, 240, FitBayesianGaussian);
-    fitRoi(sampled, channels, counts, 2u);
-    ASSERT_TRUE(sampled.hasFit());
-    EXPECT_LE(sampled.fitWidth, 15.0);
-    EXPECT_GT(sampled.fitWidth, 13.0);
-
-    // A start estimate above the bound keeps the chain where it started.
-    const std::vector<uint32_t> wide = gaussianCounts(260, 500.0, 130.2, 25.0 * std::sqrt(2.0), 10.0);
-    RoiRecord stuck = roiOver(20, 240, FitBayesianGaussian);
-    fitRoi(stuck, channels, wide, 2u);
-    const RoiFitInput input = makeRoiFitInput(stuck, wide);
-    double sum = 0.0;
-    double top = 0.0;
-    for (int32_t i = 0; i < input.y.count(); ++i) {
-        sum += input.y[i];
-        top = std::max(top, input.y[i]);
+    // The sampler's width bound is the ROI's length (or 15 points in a
+    // shorter one), so wide peaks are fitted, and reported with the width w
+    // of the other methods, sigma sqrt(2).
+    for (double sigma : {16.0, 25.0}) {
+        SCOPED_TRACE(sigma);
+        const std::vector<uint32_t> counts = gaussianCounts(260, 500.0, 130.2, sigma * std::sqrt(2.0), 10.0);
+        RoiRecord roi = roiOver(20, 240, FitBayesianGaussian);
+        fitRoi(roi, channelsFor(counts.size()), counts, 2u);
+        ASSERT_TRUE(roi.hasFit());
+        EXPECT_NEAR(roi.fitWidth / std::sqrt(2.0), sigma, 0.05 * sigma);
+        EXPECT_NEAR(roi.fitCentroid, 130.2, 0.5);
+        RoiRecord lm = roiOver(20, 240, FitLmGaussian);
+        fitRoi(lm, channelsFor(counts.size()), counts);
+        EXPECT_NEAR(roi.fitWidth, lm.fitWidth, 0.05 * lm.fitWidth) << "one width for every method";
     }
-    EXPECT_NEAR(stuck.fitWidth, sum / (2.5066282746310002 * top), 1e-9 * stuck.fitWidth);
-    EXPECT_LT(stuck.fitWidthUncertainty, 1e-9 * stuck.fitWidth);
 }
 
 TEST(RoiFit, RejectedFitKeepsTheStatistics)

@@ -1,6 +1,6 @@
-#include "analysis/plot/roifit.h"
+#include "analysis/roi/roifit.h"
 
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roistatistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +27,14 @@ void storeFit(RoiRecord& roi, const RoiPeakFit& fit, const std::vector<uint32_t>
     const std::int32_t degreesOfFreedom = points - roiFitParameterCount(roi.fitMethod) - 1;
     roi.reducedChiSquare = fit.chiSquare / (degreesOfFreedom > 0 ? degreesOfFreedom : 1);
 
-    const std::size_t centre = static_cast<std::size_t>(roi.startIndex + fit.centrePoint);
-    const double channelStep =
-        std::fabs(static_cast<double>(channels[centre + 1]) - static_cast<double>(channels[centre]));
-    roi.fitCentroid = channels[centre];
-    roi.fitCentroidUncertainty = fit.uncertainty.centre * channelStep;
+    // The channel at the fitted centre, linear between the channels of the
+    // two points around it (the centre lies strictly inside the ROI, so both
+    // are in it).
+    const std::size_t below = static_cast<std::size_t>(roi.startIndex + fit.centrePoint);
+    const double channelBelow = channels[below];
+    const double channelStep = static_cast<double>(channels[below + 1]) - channelBelow;
+    roi.fitCentroid = channelBelow + (fit.peak.centre - fit.centrePoint) * channelStep;
+    roi.fitCentroidUncertainty = fit.uncertainty.centre * std::fabs(channelStep);
     roi.fitHeight = fit.peak.height;
     roi.fitHeightUncertainty = fit.uncertainty.height;
     roi.fitWidth = fit.peak.width;

@@ -1,4 +1,4 @@
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roistatistics.h"
 
 #include <cmath>
 

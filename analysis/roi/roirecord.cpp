@@ -1,4 +1,4 @@
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roirecord.h"
 
 #include <QCoreApplication>
 

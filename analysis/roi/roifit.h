@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/plot/roipeakfit.h"
-#include "analysis/plot/roirecord.h"
+#include "analysis/roi/roipeakfit.h"
+#include "analysis/roi/roirecord.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,14 +18,18 @@
 // - reducedChiSquare = chi-square / d with d = (n + 1) - P_fit - 1, and d = 1
 //   when that is 0 or less (P_fit 4 for the skew model, 3 for the others,
 //   also for the sampler);
-// - fitCentroid = the channel of the point at floor(centre) (its
-//   uncertainty converted from points through the channel step there, the
-//   distance to the next point's channel), fitHeight, fitWidth (in points),
-//   fitSkew (the skew model's alpha, else 0), each with its uncertainty;
-// - fitData = the peak around floor(centre) plus the background line at each
-//   point (for the sampler also its own constant background b, which it
-//   fitted above the line, so that the curve is the model it fitted), and
-//   fitArea = the sum of the peak alone, with its uncertainty.
+// - fitCentroid = the channel at the fitted centre c: with f = floor(c) and
+//   s the ROI's first point, ch[s + f] + (c - f) * (ch[s + f + 1] - ch[s + f]),
+//   linear between the channels of the two points around it (ch[s] + c
+//   without gaps); its uncertainty converted from points through that
+//   channel step. fitHeight, fitWidth (in points: the w of
+//   A exp(-((x - c) / w)^2) for the Gaussian methods, the sampler's
+//   included), fitSkew (the skew model's alpha, else 0), each with its
+//   uncertainty;
+// - fitData = the peak around c plus the background line at each point (for
+//   the sampler also its own constant background b, which it fitted above
+//   the line, so that the curve is the model it fitted), and fitArea = the
+//   sum of the peak alone, with its uncertainty.
 // A rejected fit leaves the statistics and no fit (fit fields 0, fitData
 // empty). A chi-square of exactly 0 gives reducedChiSquare 0: the curve and
 // the centroid are stored, but the ROI counts as having no fit.

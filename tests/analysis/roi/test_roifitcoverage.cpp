@@ -1,8 +1,8 @@
 // Are the reported uncertainties honest? Over many seeded Poisson replicas of
 // one peak on a sloped background, the scatter of each fitted value must match
 // the mean uncertainty reported for it.
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-// A peak of the model of a Levenberg-Marquardt method on the line
-// base + slope * x, and the ROI around it.
+// A peak of the model of a method on the line base + slope * x (for the
+// sampler the Gaussian of width w, sigma sqrt(2)), and the ROI around it.
 struct PeakSpectrum {
     std::string name;
     int32_t method;
@@ -93,7 +93,8 @@ std::vector<uint32_t> replicaCounts(const PeakSpectrum& spectrum, std::mt19937_6
 }
 
 // Fits replicas of the spectrum by its method (the statistics and the peak
-// fit that fitRoi stores), keeping the unrounded centre in points.
+// fit that fitRoi stores), keeping the centre in points; the sampler with
+// the replica's number as its seed.
 Coverage runReplicas(const PeakSpectrum& spectrum, int replicas)
 {
     Coverage coverage;
@@ -106,7 +107,8 @@ Coverage runReplicas(const PeakSpectrum& spectrum, int replicas)
         computeRoiStatistics(roi, counts);
         coverage.value[integralQuantity].add(roi.integral);
         coverage.uncertainty[integralQuantity].add(roi.integralUncertainty);
-        const std::optional<RoiPeakFit> fit = fitRoiPeak(makeRoiFitInput(roi, counts), spectrum.method);
+        const std::optional<RoiPeakFit> fit =
+            fitRoiPeak(makeRoiFitInput(roi, counts), spectrum.method, static_cast<uint32_t>(r + 1));
         if (!fit) {
             ++coverage.rejected;
             continue;
@@ -127,18 +129,22 @@ const PeakSpectrum otherSpectra[] = {
     {"extreme", FitLmGaussianExtreme, {400.0, 40.3, 4.0}, 20.0, 0.1, 90, 20, 70},
     {"skew", FitLmGaussianSkew, {300.0, 40.3, 6.0, 2.0}, 20.0, 0.1, 90, 18, 66},
 };
+// The sampler's base peak, sigma 3 points, in an ROI of 41 points.
+const PeakSpectrum samplerSpectra[] = {
+    {"sampler", FitBayesianGaussian, {500.0, 40.3, 3.0 * std::sqrt(2.0)}, 50.0, 0.1, 81, 20, 60},
+};
 
-// Over 400 replicas the scatter of every fitted value lies within 0.75 to
+// Over the replicas the scatter of every fitted value lies within 0.75 to
 // 1.25 of its mean reported uncertainty, and the net's uncertainty is at
 // least 0.8 of its scatter (only excesses above the line are summed, so it
-// may be larger, never much smaller).
+// may be larger, never much smaller); at most maxRejected replicas are
+// rejected.
 template <std::size_t count>
-void checkCoverage(const PeakSpectrum (&spectra)[count])
+void checkCoverage(const PeakSpectrum (&spectra)[count], int replicas, int maxRejected)
 {
-    const int replicas = 400;
     for (const PeakSpectrum& spectrum : spectra) {
         const Coverage coverage = runReplicas(spectrum, replicas);
-        EXPECT_LE(coverage.rejected, replicas / 100) << spectrum.name;
+        EXPECT_LE(coverage.rejected, maxRejected) << spectrum.name;
         for (int q = 0; q < integralQuantity; ++q) {
             if (q == skewQuantity && spectrum.method != FitLmGaussianSkew)
                 continue;
@@ -157,40 +163,24 @@ void checkCoverage(const PeakSpectrum (&spectra)[count])
 // The weights sqrt(h + b) count the background twice, so the reported
 // uncertainties run somewhat large (ratios about 0.85 to 1.0); without the
 // background line's part the width's and area's would be too small (ratios
-// up to 1.6 and 2.1 on the wide peak).
+// up to 1.6 and 2.1 on the wide peak). 400 replicas, at most 1 % rejected.
 TEST(RoiFitCoverage, LevenbergMarquardtGaussianUncertaintiesMatchTheScatter)
 {
-    checkCoverage(gaussianSpectra);
+    checkCoverage(gaussianSpectra, 400, 4);
 }
 
 TEST(RoiFitCoverage, ExtremeAndSkewUncertaintiesMatchTheScatterOnTheirOwnPeaks)
 {
-    checkCoverage(otherSpectra);
+    checkCoverage(otherSpectra, 400, 4);
 }
 
-TEST(RoiFitCoverage, SamplerSpreadCoversItsOwnSearchNoise)
+// The sampler's uncertainties come from replicas of the data drawn from its
+// fit (ratios about 0.97 to 1.05 here). The least-squares curvature at its
+// result would give ratios of 1.1, 3.2, 1.9 and 1.5 for height, centre,
+// width and area, and adding the Monte Carlo error of the chain's means
+// (batch means) hardly changes them: its score makes it a noisier estimator
+// than least squares. 200 replicas, at least 190 accepted.
+TEST(RoiFitCoverage, SamplerUncertaintiesMatchTheScatter)
 {
-    // The sampler's uncertainties are the spread of its chain: what they can
-    // promise is that rerunning the search on the same data (another seed)
-    // moves the result by less than that. (They do not contain the data's
-    // Poisson noise: over replicas its results scatter 1.3 to 12 times more.)
-    // Twenty seeds on one replica of the narrow peak keep the run short.
-    const PeakSpectrum& spectrum = gaussianSpectra[1];
-    std::mt19937_64 engine(5u);
-    const std::vector<uint32_t> counts = replicaCounts(spectrum, engine);
-    RoiRecord roi;
-    roi.startIndex = spectrum.roiStart;
-    roi.endIndex = spectrum.roiEnd;
-    computeRoiStatistics(roi, counts);
-    const RoiFitInput input = makeRoiFitInput(roi, counts);
-    Coverage coverage;
-    for (uint32_t seed = 1; seed <= 20; ++seed) {
-        const std::optional<RoiPeakFit> fit = fitRoiPeak(input, FitBayesianGaussian, seed);
-        ASSERT_TRUE(fit);
-        coverage.add(*fit);
-    }
-    for (int q = 0; q < skewQuantity; ++q) {
-        EXPECT_GT(coverage.uncertainty[q].mean(), 0.0) << quantityNames[q];
-        EXPECT_LT(coverage.value[q].scatter(), coverage.uncertainty[q].mean()) << quantityNames[q];
-    }
+    checkCoverage(samplerSpectra, 200, 10);
 }

@@ -1,8 +1,8 @@
 // fitRoi against whole ROI fits computed independently by
 // tests/analysis/fitting/reference/make_roi_reference.py (SciPy).
 #include "analysis/fitting/levenbergmarquardtfitter.h"
-#include "analysis/plot/roifit.h"
-#include "analysis/plot/roistatistics.h"
+#include "analysis/roi/roifit.h"
+#include "analysis/roi/roistatistics.h"
 #include "tests/support/referenceblocks.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +103,9 @@ TEST(RoiFitReference, LevenbergMarquardtMethodsAgreeWithTheReference)
         EXPECT_NEAR(roi.fitHeight, peak[0], 1e-3 * errors[0]) << name;
         EXPECT_NEAR(roi.fitWidth, peak[2], 1e-3 * errors[2]) << name;
         EXPECT_NEAR(roi.fitSkew, peak[3], 1e-3 * errors[3]) << name;
-        EXPECT_EQ(roi.fitCentroid, c.block.value("centroid")) << name;
+        // The centroid between the channels around the centre (the gaps
+        // case has a step of 4 channels there).
+        EXPECT_NEAR(roi.fitCentroid, c.block.value("centroid"), 1e-3 * errors[1]) << name;
         expectRelative(roi.reducedChiSquare, c.block.value("reduced_chisquare"), 1e-4, name + " reduced chi-square");
         EXPECT_NEAR(roi.fitArea, c.block.value("area"), 1e-3 * errors[4]) << name;
         const std::vector<double>& fitData = c.block.at("fit_data");
@@ -165,11 +167,13 @@ TEST(RoiFitReference, BayesianMethodDrawsItsOwnModelNearTheLeastSquaresPeak)
             const std::optional<RoiPeakFit> fit = fitRoiPeak(input, FitBayesianGaussian, seed);
             ASSERT_TRUE(fit);
 
-            // The sampler's width is its sigma (the factor 1/2 in the
-            // exponent), so the drawn peak and its area match the
-            // least-squares fit of the same model.
+            // The sampler's width is reported as w = sigma sqrt(2), the
+            // width of the other methods, and the drawn peak and its area
+            // match the least-squares fit of the same model.
             EXPECT_NEAR(fit->peak.centre, leastSquares[1], 0.5) << name << " seed " << seed;
-            EXPECT_NEAR(roi.fitWidth, leastSquares[2], 0.1 * leastSquares[2]) << name << " seed " << seed;
+            const double leastSquaresWidth = leastSquares[2] * std::sqrt(2.0);
+            EXPECT_NEAR(roi.fitWidth, leastSquaresWidth, 0.1 * leastSquaresWidth) << name << " seed " << seed;
+            EXPECT_EQ(roi.fitWidth, fit->peak.width);
             EXPECT_NEAR(roi.fitArea, c.block.value("area"), 0.05 * c.block.value("area")) << name << " seed " << seed;
             EXPECT_NEAR(roi.fitArea, roi.integral, 0.1 * roi.integral) << name << " seed " << seed;
             const std::vector<double>& fitData = c.block.at("fit_data");
@@ -177,13 +181,13 @@ TEST(RoiFitReference, BayesianMethodDrawsItsOwnModelNearTheLeastSquaresPeak)
             for (std::size_t i = 0; i < fitData.size(); ++i)
                 EXPECT_NEAR(roi.fitData[i], fitData[i], 0.06 * leastSquares[0]) << name << " point " << i;
 
-            // What is stored is the sampler's own model around the whole point.
-            const double f = std::floor(fit->peak.centre);
+            // What is stored is the sampler's own model around its centre.
             for (std::size_t i = 0; i < roi.fitData.size(); ++i) {
-                const double z = (static_cast<double>(i) - f) / fit->peak.width;
+                const double z = (static_cast<double>(i) - fit->peak.centre) / fit->peak.width;
                 EXPECT_NEAR(roi.fitData[i] - roi.backgroundData[i] - fit->offset,
-                            fit->peak.height * std::exp(-0.5 * z * z), 1e-9 * fit->peak.height);
+                            fit->peak.height * std::exp(-z * z), 1e-9 * fit->peak.height);
             }
+            EXPECT_DOUBLE_EQ(roi.fitCentroid, c.channels[static_cast<std::size_t>(roi.startIndex)] + fit->peak.centre);
             EXPECT_GE(fit->offset, 1.0);
             EXPECT_GT(roi.fitHeightUncertainty, 0.0);
             EXPECT_GT(roi.fitCentroidUncertainty, 0.0);
