@@ -189,10 +189,12 @@ void paintVerticalLines(QPainter& painter, const GraphState& graph, const PlotLa
     }
 }
 
-void paintTracers(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const AxisMapping& x,
-                  const AxisMapping& y, const DirectPixels* pixels)
+// Calls visit(tracer, curve, centre) for every tracer that shows in the data
+// area, with the pixel (rounded) of the curve point it stands on.
+template <typename Visit>
+void forEachShownTracer(const GraphState& graph, const QRect& rect, const AxisMapping& x, const AxisMapping& y,
+                        Visit&& visit)
 {
-    const QRect& rect = layout.dataRect;
     for (const auto& [index, tracer] : graph.tracers) {
         const Curve* curve = graph.curve(tracer.curve);
         if (!tracer.enabled || !curve || !graph.isShown(tracer.curve, *curve) || std::isnan(tracer.x))
@@ -200,14 +202,21 @@ void paintTracers(QPainter& painter, const GraphState& graph, const PlotLayout& 
         const int point = tracerPointIndex(*curve, tracer.x);
         const double px = x.toPixel(curve->x(point));
         const double py = y.toPixel(curve->y(point));
-        if (!inColumns(px, rect) || !std::isfinite(py))
-            continue;
-        // Drawn in its curve's colour, so it shows whatever its own colour is.
-        painter.setPen(QPen(curveColour(curve->style), 1));
-        painter.setBrush(Qt::NoBrush);
-        drawMarker(painter, tracer.markerType, QPointF(std::round(px), std::round(py)), kTracerMarkerSize,
-                   graph.tracerAngle, rect, pixels);
+        if (inColumns(px, rect) && std::isfinite(py))
+            visit(tracer, *curve, QPointF(std::round(px), std::round(py)));
     }
+}
+
+void paintTracers(QPainter& painter, const GraphState& graph, const PlotLayout& layout, const AxisMapping& x,
+                  const AxisMapping& y, const DirectPixels* pixels)
+{
+    const QRect& rect = layout.dataRect;
+    forEachShownTracer(graph, rect, x, y, [&](const TracerState& tracer, const Curve& curve, const QPointF& centre) {
+        // Drawn in its curve's colour, so it shows whatever its own colour is.
+        painter.setPen(QPen(curveColour(curve.style), 1));
+        painter.setBrush(Qt::NoBrush);
+        drawMarker(painter, tracer.markerType, centre, kTracerMarkerSize, graph.tracerAngle, rect, pixels);
+    });
 }
 
 // Pixels of room around what an overlay paints: antialiased edges and
@@ -310,16 +319,9 @@ QRegion overlayAreaWith(const GraphState& graph, const PlotLayout& layout, const
     const Curve* marker = graph.curve(graph.roiMarkerCurve);
     if (marker && graph.isShown(graph.roiMarkerCurve, *marker))
         area += markerCurveArea(*marker, rect, x);
-    for (const auto& [index, tracer] : graph.tracers) {
-        const Curve* curve = graph.curve(tracer.curve);
-        if (!tracer.enabled || !curve || !graph.isShown(tracer.curve, *curve) || std::isnan(tracer.x))
-            continue;
-        const int point = tracerPointIndex(*curve, tracer.x);
-        const double px = x.toPixel(curve->x(point));
-        const double py = y.toPixel(curve->y(point));
-        if (inColumns(px, rect) && std::isfinite(py))
-            area += tracerMarkerArea(tracer.markerType, QPointF(std::round(px), std::round(py)), rect);
-    }
+    forEachShownTracer(graph, rect, x, y, [&](const TracerState& tracer, const Curve&, const QPointF& centre) {
+        area += tracerMarkerArea(tracer.markerType, centre, rect);
+    });
     for (const QVector<LabelBox>* boxes : {&labels.points, &labels.tracers}) {
         for (const LabelBox& box : *boxes)
             area += box.rect.toAlignedRect().adjusted(-kLabelBoxSpare, -kLabelBoxSpare, kLabelBoxSpare,
