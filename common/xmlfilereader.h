@@ -41,7 +41,19 @@ DataPair dataPairFromText(const QString& text);
 // the bytes up to that end tag and stands in element content, so what the
 // stream reader sees is the file less whole elements: it reports every other
 // token, and every error, as it would for the whole file. Error positions are
-// given in the file's own lines and columns.
+// those a stream reader given the whole file reports, in the file's own lines
+// (ended by LF, CR LF or a lone CR) and columns.
+//
+// A file read as UTF-8 is checked while it is fed to the stream reader: the
+// reader gets the bytes up to the first that are no UTF-8 and stops there
+// with an error at that byte's line and column, so every token before the
+// damage is read (a stream reader given the piece that holds such a byte
+// drops the whole piece).
+//
+// Elements nested deeper than kMaxXmlElementDepth (common/xmldepth.h) are an
+// error at the start tag that goes too deep: what comes before it is read,
+// and nothing deeper reaches the caller, so time and stack stay in
+// proportion to the file.
 //
 // Names are read without namespace processing, as the system's DOM reading
 // does.
@@ -77,8 +89,10 @@ public:
     QString readElementText();
     // At a start tag: the element with its attributes, child elements and
     // text, built in document (not appended to anything); the reader then
-    // stands at its end tag. Comments and processing instructions are left
-    // out. On an error the element holds what was read up to it.
+    // stands at its end tag. Text is kept as the system's DOM reading keeps
+    // it (domDropsText, common/xmlfile.h); comments and processing
+    // instructions are left out. On an error the element holds what was read
+    // up to it. Time is in proportion to the element's size.
     QDomElement readElementAsDom(QDomDocument& document);
 
     // At the end tag of a DATA element: appends the pairs of the plain DATA
@@ -101,20 +115,22 @@ private:
     template <typename OnText>
     void walkElement(OnText&& onText);
 
-    // A run of bytes the stream reader never saw, by where it would have
-    // begun in the reader's lines and columns and what it spanned.
+    // A run of bytes the stream reader never saw: where it would have begun
+    // in the characters the reader read, and what it spanned.
     struct Skip {
-        qint64 line;
-        qint64 column;
+        qint64 offset;
         qint64 newlines;
-        qint64 tail; // columns after its last line end (all of it without one)
+        qint64 tail; // characters after its last line end (all of it without one)
     };
 
     bool ensure(qint64 keepFrom, qint64 end);
-    void feedMore();
+    bool feedMore();
+    void feed(qint64 cut);
+    qint64 wholeUtf8End(qint64 from, qint64 to, bool* undecodable);
     std::size_t scanRun(std::vector<DataPair>& pairs);
     void fileLocation(qint64* line, qint64* column) const;
     void decideFastLane();
+    QXmlStreamReader::TokenType counted(QXmlStreamReader::TokenType token);
 
     QIODevice* device_;
     QXmlStreamReader reader_;
@@ -129,6 +145,17 @@ private:
     bool fastLane_ = false;        // decided at the start of the document
     bool laneDecided_ = false;
     std::vector<Skip> skips_;
+    qint64 skippedNewlines_ = 0;
+    int depth_ = 0; // elements open at the current token
+
+    // Checking UTF-8: whether the bytes fed so far (skipped runs included)
+    // are checked, and where they end in the file's lines and columns.
+    bool checkUtf8_ = false;
+    bool undecodable_ = false; // the bytes at fed_ are no UTF-8, and the reader read all before
+    qint64 fedLines_ = 0;      // line ends
+    qint64 fedColumn_ = 0;     // characters after the last line end
+    bool fedAfterCr_ = false;  // the last byte fed was a CR
+    bool stoppedAtUndecodable_ = false;
 };
 
 template <typename Read>
