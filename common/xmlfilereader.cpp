@@ -122,7 +122,7 @@ bool XmlFileReader::feedMore()
 {
     if (allFed_)
         return true;
-    if (undecodable_)
+    if (!refusal_.isEmpty())
         return false;
     const qint64 limit = fed_ + maximumFeed;
     ensure(fed_, limit + static_cast<qint64>(dataEnd.size()));
@@ -136,6 +136,8 @@ bool XmlFileReader::feedMore()
         asciiCompatible_ = !wide;
         // Until the declaration names another encoding, the reader decodes UTF-8.
         checkUtf8_ = asciiCompatible_;
+        unitSize_ = wide ? 2 : 1;
+        bigEndian_ = byte(0) == 0xFE || byte(0) == 0;
     }
 
     qint64 cut = qMin(laneDecided_ ? limit : fed_ + minimumFeed, windowEnd);
@@ -150,15 +152,30 @@ bool XmlFileReader::feedMore()
             fedEndsAtDataEnd_ = true;
         }
     }
+    if (unitSize_ > 1 && (cut < windowEnd || !deviceAtEnd_))
+        cut -= (cut - fed_) % unitSize_; // whole characters
+    const qint64 markupEnd = scanMarkup(cut);
+    if (markupEnd < cut) {
+        cut = markupEnd;
+        fedEndsAtDataEnd_ = false;
+    }
+    bool undecodable = false;
     if (checkUtf8_ && cut > fed_) {
-        bool undecodable = false;
         const qint64 whole = wholeUtf8End(fed_, cut, &undecodable);
         if (whole != cut) {
             cut = whole;
             fedEndsAtDataEnd_ = false;
         }
-        if (cut == fed_ && undecodable) {
-            undecodable_ = true; // the reader has read every byte before them
+    }
+    if (cut == fed_ && !allFed_) {
+        // The reader has read every byte before those it cannot be given.
+        if (undecodable) {
+            undecodable_ = true;
+            refusal_ = QStringLiteral("Encountered incorrectly encoded content.");
+            return false;
+        }
+        if (markupStop_ == fed_) {
+            refusal_ = QStringLiteral("A start tag has more than %1 attributes.").arg(maximumAttributes);
             return false;
         }
     }
@@ -219,6 +236,141 @@ qint64 XmlFileReader::wholeUtf8End(qint64 from, qint64 to, bool* undecodable)
     return to;
 }
 
+qint64 XmlFileReader::scanMarkup(qint64 to)
+{
+    if (markupStop_ >= 0)
+        return qMin(markupStop_, to);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window_.constData());
+    qint64 p = scanned_;
+    for (; p + unitSize_ <= to; p += unitSize_) {
+        const unsigned char* at = bytes + (p - windowStart_);
+        const char32_t c = unitSize_ == 1 ? at[0] : bigEndian_ ? (at[0] << 8 | at[1]) : (at[1] << 8 | at[0]);
+        if (!followMarkup(c)) {
+            markupStop_ = p;
+            return p;
+        }
+    }
+    scanned_ = p;
+    return to;
+}
+
+// Follows the markup one character at a time, as far as telling start tags
+// and their attributes from everything else needs: literals, comments,
+// instructions, CDATA sections and a document type declaration with its
+// internal subset are passed over. False at the "=" of an attribute beyond
+// maximumAttributes. A file this misreads is no well-formed XML, and the
+// stream reader stops at its error first.
+bool XmlFileReader::followMarkup(char32_t c)
+{
+    switch (markup_) {
+    case Markup::Content:
+        if (c == '<')
+            markup_ = Markup::Open;
+        break;
+    case Markup::Open:
+        matched_ = 0;
+        if (c == '!') {
+            markup_ = Markup::Bang;
+        } else if (c == '?') {
+            markup_ = Markup::Instruction;
+        } else if (c == '/') {
+            markup_ = Markup::EndTag;
+        } else {
+            markup_ = Markup::StartTag;
+            attributes_ = 0;
+        }
+        break;
+    case Markup::StartTag:
+        if (c == '\'' || c == '"') {
+            markup_ = Markup::Literal;
+            quote_ = c;
+        } else if (c == '=') {
+            return ++attributes_ <= maximumAttributes;
+        } else if (c == '>') {
+            markup_ = Markup::Content;
+        }
+        break;
+    case Markup::Literal:
+        if (c == quote_)
+            markup_ = Markup::StartTag;
+        break;
+    case Markup::EndTag:
+        if (c == '>')
+            markup_ = Markup::Content;
+        break;
+    case Markup::Instruction:
+    case Markup::DeclarationInstruction: // up to "?>"
+        if (c == '>' && matched_ == 1)
+            markup_ = markup_ == Markup::Instruction ? Markup::Content : Markup::Declaration;
+        matched_ = c == '?' ? 1 : 0;
+        break;
+    case Markup::Bang: // "--" begins a comment, "[" a CDATA section, anything else a declaration
+        if (c == '-' && matched_ == 0) {
+            matched_ = 1;
+        } else if (c == '-') {
+            markup_ = Markup::Comment;
+            matched_ = 0;
+        } else if (c == '[' && matched_ == 0) {
+            markup_ = Markup::CData;
+        } else {
+            markup_ = Markup::Declaration;
+            matched_ = 0;
+            brackets_ = 0;
+            return followMarkup(c);
+        }
+        break;
+    case Markup::Comment:
+    case Markup::DeclarationComment: // up to "-->"
+    case Markup::CData:              // up to "]]>"
+        if (c == (markup_ == Markup::CData ? ']' : '-')) {
+            matched_ = qMin(matched_ + 1, 2);
+            break;
+        }
+        if (c == '>' && matched_ == 2)
+            markup_ = markup_ == Markup::DeclarationComment ? Markup::Declaration : Markup::Content;
+        matched_ = 0;
+        break;
+    case Markup::Declaration:
+        // Markup inside the internal subset: "<?" and "<!--" begin what may
+        // hold quotes and brackets that count for nothing.
+        if (c == '<') {
+            matched_ = 1;
+            break;
+        }
+        if (c == '?' && matched_ == 1) {
+            markup_ = Markup::DeclarationInstruction;
+            matched_ = 0;
+            break;
+        }
+        if ((c == '!' && matched_ == 1) || (c == '-' && matched_ == 2)) {
+            ++matched_;
+            break;
+        }
+        if (c == '-' && matched_ == 3) {
+            markup_ = Markup::DeclarationComment;
+            matched_ = 0;
+            break;
+        }
+        matched_ = 0;
+        if (c == '\'' || c == '"') {
+            markup_ = Markup::DeclarationLiteral;
+            quote_ = c;
+        } else if (c == '[') {
+            ++brackets_;
+        } else if (c == ']') {
+            --brackets_;
+        } else if (c == '>' && brackets_ <= 0) {
+            markup_ = Markup::Content;
+        }
+        break;
+    case Markup::DeclarationLiteral:
+        if (c == quote_)
+            markup_ = Markup::Declaration;
+        break;
+    }
+    return true;
+}
+
 void XmlFileReader::decideFastLane()
 {
     laneDecided_ = true;
@@ -241,9 +393,8 @@ QXmlStreamReader::TokenType XmlFileReader::readNext()
             && !allFed_) {
             if (feedMore())
                 continue;
-            // The reader has read every byte before those that are no UTF-8.
-            stoppedAtUndecodable_ = true;
-            reader_.raiseError(QStringLiteral("Encountered incorrectly encoded content."));
+            stoppedAtUndecodable_ = undecodable_;
+            reader_.raiseError(refusal_);
             return QXmlStreamReader::Invalid;
         }
         if (token == QXmlStreamReader::StartDocument && !laneDecided_)
@@ -457,6 +608,7 @@ std::size_t XmlFileReader::scanRun(std::vector<DataPair>& pairs)
     }
     if (taken > 0) {
         skips_.push_back({reader_.characterOffset(), newlines, tail});
+        scanned_ = pos; // whole elements, after which the markup stands in content again
         skippedNewlines_ += newlines;
         if (checkUtf8_) {
             fedLines_ += newlines;

@@ -55,10 +55,18 @@ DataPair dataPairFromText(const QString& text);
 // and nothing deeper reaches the caller, so time and stack stay in
 // proportion to the file.
 //
+// A start tag of more than maximumAttributes attributes is an error at the
+// attribute beyond them, found while the file is fed: the stream reader
+// compares every attribute of a tag with each before it, so such a tag
+// would cost time with the square of its size. The system's files give an
+// element at most one attribute.
+//
 // Names are read without namespace processing, as the system's DOM reading
 // does.
 class XmlFileReader {
 public:
+    static constexpr int maximumAttributes = 256;
+
     // device must be open for reading and outlive the reader.
     explicit XmlFileReader(QIODevice* device);
     XmlFileReader(const XmlFileReader&) = delete;
@@ -123,10 +131,29 @@ private:
         qint64 tail; // characters after its last line end (all of it without one)
     };
 
+    // What the markup followed while feeding stands in (see followMarkup).
+    enum class Markup : unsigned char {
+        Content,
+        Open, // after "<"
+        StartTag,
+        Literal, // an attribute value
+        EndTag,
+        Instruction,
+        Bang, // after "<!"
+        Comment,
+        CData,
+        Declaration, // a document type declaration
+        DeclarationLiteral,
+        DeclarationComment,
+        DeclarationInstruction,
+    };
+
     bool ensure(qint64 keepFrom, qint64 end);
     bool feedMore();
     void feed(qint64 cut);
     qint64 wholeUtf8End(qint64 from, qint64 to, bool* undecodable);
+    qint64 scanMarkup(qint64 to);
+    bool followMarkup(char32_t c);
     std::size_t scanRun(std::vector<DataPair>& pairs);
     void fileLocation(qint64* line, qint64* column) const;
     void decideFastLane();
@@ -156,6 +183,20 @@ private:
     qint64 fedColumn_ = 0;     // characters after the last line end
     bool fedAfterCr_ = false;  // the last byte fed was a CR
     bool stoppedAtUndecodable_ = false;
+
+    // Following the markup: characters of unitSize_ bytes (2 for a 16-bit
+    // encoding), read up to scanned_.
+    int unitSize_ = 1;
+    bool bigEndian_ = false;
+    qint64 scanned_ = 0;
+    Markup markup_ = Markup::Content;
+    int attributes_ = 0; // of the start tag being followed
+    int matched_ = 0;    // characters of a delimiter matched
+    int brackets_ = 0;   // "[" open in a document type declaration
+    char32_t quote_ = 0; // that opened the literal being followed
+    qint64 markupStop_ = -1; // offset of an attribute beyond maximumAttributes
+
+    QString refusal_; // why the bytes at fed_ are not fed
 };
 
 template <typename Read>

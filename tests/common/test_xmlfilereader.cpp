@@ -439,3 +439,58 @@ TEST(XmlFileReader, ElementsReadAsDomHoldWhatTheDomReadingHolds)
         EXPECT_EQ(described(device), described(whole.documentElement().firstChildElement("DEVICE")));
     }
 }
+
+// A start tag of more attributes than the reader checks in proportional
+// time is an error at the attribute beyond them; markup that is no start
+// tag counts for nothing, however many "=" it holds.
+TEST(XmlFileReader, AStartTagOfTooManyAttributesIsAnErrorAtTheOneBeyond)
+{
+    const auto attributes = [](int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += " a" + QByteArray::number(i) + "='=>'";
+        return text;
+    };
+    const QByteArray lookalikes = "<!-- <X a='1' b=2 c=\"3\"> = = --><?pi ' = = ?><![CDATA[<X a='1' b='2'>]]>"
+                                  "<T>a = b = c</T><U x=\"'=\" y='\"='/>";
+    const QByteArray doctype = "<!DOCTYPE OSTREL [<!-- it's = [ --><?pi ' = ] ?><!ENTITY e 'a=[b'>"
+                               "<!ATTLIST DATA a CDATA '=>'>]>\n";
+    const QByteArray tooMany = "<X\n" + attributes(XmlFileReader::maximumAttributes + 1) + "/>";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int stop; // -1: no error
+    };
+    const Case cases[] = {
+        {"as many as the reader takes", spectrumFile(dataLines(0, 20000) + "<X" + attributes(XmlFileReader::maximumAttributes) + "/>\n"), -1},
+        {"one more", spectrumFile(dataLines(0, 20000) + tooMany), 0},
+        {"after markup full of equals signs", spectrumFile(lookalikes.repeated(50) + dataLines(0, 1000) + tooMany), 0},
+        {"after a document type declaration", doctype + "<OSTREL>" + lookalikes + tooMany + "</OSTREL>", 0},
+        {"markup full of equals signs only", doctype + "<OSTREL>" + lookalikes.repeated(2000) + "</OSTREL>", -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool useLane : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (useLane ? ", fast lane" : ""));
+            const Reading reading = readAll(c.file, useLane);
+            EXPECT_EQ(reading.error, c.stop >= 0);
+            if (c.stop >= 0) {
+                // At the "=" of the attribute beyond.
+                const int beyond = c.file.indexOf(" a" + QByteArray::number(XmlFileReader::maximumAttributes) + "=") + 1
+                    + QByteArray::number(XmlFileReader::maximumAttributes).size() + 1;
+                EXPECT_EQ((Position{reading.line, reading.column}), positionOf(c.file, beyond));
+            }
+        }
+    }
+
+    // In a 16-bit encoding too.
+    const QString wide = QString::fromLatin1("<?xml version='1.0' encoding='utf-16'?><R>" + tooMany + "</R>");
+    QBuffer buffer;
+    buffer.setData(QTextCodec::codecForName("UTF-16")->fromUnicode(wide));
+    buffer.open(QIODevice::ReadOnly);
+    XmlFileReader reader(&buffer);
+    while (reader.readNext() != QXmlStreamReader::Invalid) {
+    }
+    EXPECT_EQ(reader.errorString(),
+              QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes));
+    EXPECT_EQ(reader.lineNumber(), 2);
+}
