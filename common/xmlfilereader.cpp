@@ -162,7 +162,7 @@ bool XmlFileReader::feedMore()
     bool undecodable = false;
     if (checkUtf8_ && cut > fed_) {
         const qint64 whole = wholeUtf8End(fed_, cut, &undecodable);
-        if (whole != cut) {
+        if (whole < cut && (whole > fed_ || undecodable)) {
             cut = whole;
             fedEndsAtDataEnd_ = false;
         }
@@ -227,7 +227,7 @@ qint64 XmlFileReader::wholeUtf8End(qint64 from, qint64 to, bool* undecodable)
             // finds the file broken off there.
             return deviceAtEnd_ ? to : p;
         }
-        if (p + length > to && p > from)
+        if (p + length > to)
             return p; // the piece ends between whole characters
         fedColumn_ += length == 4 ? 2 : 1; // characters beyond 16 bits count as two
         fedAfterCr_ = false;
@@ -382,6 +382,17 @@ void XmlFileReader::decideFastLane()
 }
 
 QXmlStreamReader::TokenType XmlFileReader::readNext()
+{
+    // After its last error the stream reader stays where it stopped: asked
+    // again, it would try the rest once more and move its position.
+    if (stopped_)
+        return QXmlStreamReader::Invalid;
+    const QXmlStreamReader::TokenType token = nextToken();
+    stopped_ = token == QXmlStreamReader::Invalid;
+    return token;
+}
+
+QXmlStreamReader::TokenType XmlFileReader::nextToken()
 {
     if (pending_) {
         pending_ = false;

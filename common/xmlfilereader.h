@@ -157,6 +157,7 @@ private:
     std::size_t scanRun(std::vector<DataPair>& pairs);
     void fileLocation(qint64* line, qint64* column) const;
     void decideFastLane();
+    QXmlStreamReader::TokenType nextToken();
     QXmlStreamReader::TokenType counted(QXmlStreamReader::TokenType token);
 
     QIODevice* device_;
@@ -168,6 +169,7 @@ private:
     bool allFed_ = false;     // the whole file went to the reader
     bool fedEndsAtDataEnd_ = false; // the last bytes fed were "</DATA>"
     bool pending_ = false;    // the current token was read ahead and is not yet handed out
+    bool stopped_ = false;    // at the error where reading ended
     bool asciiCompatible_ = false; // the file's first bytes are no 16- or 32-bit encoding
     bool fastLane_ = false;        // decided at the start of the document
     bool laneDecided_ = false;

@@ -494,3 +494,38 @@ TEST(XmlFileReader, AStartTagOfTooManyAttributesIsAnErrorAtTheOneBeyond)
               QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes));
     EXPECT_EQ(reader.lineNumber(), 2);
 }
+
+// Once reading has stopped at an error it stays there, however often the
+// caller reads on (the stream reader, asked again after the end of a file
+// cut off inside a comment, would try once more and move its column).
+TEST(XmlFileReader, AfterTheLastErrorReadingStaysWhereItStopped)
+{
+    const QByteArray files[] = {
+        "<R>\n<!-- a'?>\n<",
+        "<R>\n<?pi a\nbc",
+        spectrumFile(dataLines(0, 20000)).left(spectrumFile(dataLines(0, 20000)).indexOf("    </SPECTRUM>")) + "<!-- a\nbc",
+        "<R>\n<A>\xff</A>",
+    };
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.right(20).toStdString());
+        QBuffer buffer;
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        XmlFileReader reader(&buffer);
+        std::vector<DataPair> pairs;
+        while (reader.readNext() != QXmlStreamReader::Invalid) {
+            if (reader.xml().isEndElement() && reader.name() == QLatin1String("DATA"))
+                reader.takeDataRun(pairs);
+        }
+        const Position stop{reader.lineNumber(), reader.columnNumber()};
+        const QString error = reader.errorString();
+        EXPECT_FALSE(reader.readNextStartElement());
+        EXPECT_EQ(reader.readNext(), QXmlStreamReader::Invalid);
+        reader.skipCurrentElement();
+        EXPECT_EQ((Position{reader.lineNumber(), reader.columnNumber()}), stop);
+        EXPECT_EQ(reader.errorString(), error);
+        if (!file.contains('\xff')) {
+            EXPECT_EQ(stop, plainReaderStop(file));
+        }
+    }
+}

@@ -3,16 +3,53 @@
 #include "analysis/documentfile.h"
 #include "analysis/spectrafileimport.h"
 
+#include "common/xmldepth.h"
+#include "common/xmlfilereader.h"
+
 #include <QBuffer>
 #include <QByteArray>
+#include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size));
+}
+
+// Where a stream reader given the whole file at once stops, and why: the
+// place the readers report for damage that is no bytes beyond UTF-8, no
+// nesting and no tag of attributes beyond their limits. Nothing for a file
+// that is not UTF-8 throughout (such a reader drops the text it cannot
+// decode whole).
+struct PlainStop {
+    QString problem;
+    qint64 line = 0;
+    qint64 column = 0;
+};
+
+std::optional<PlainStop> plainStop(const QByteArray& bytes)
+{
+    QTextDecoder decoder(QTextCodec::codecForName("UTF-8"));
+    decoder.toUnicode(bytes + ' ');
+    if (decoder.hasFailure())
+        return std::nullopt;
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    return PlainStop{reader.errorString(), reader.lineNumber(), reader.columnNumber()};
+}
+
+// Whether problem is a limit of the readers rather than an error of XML.
+bool isReadersLimit(const QString& problem)
+{
+    return problem == QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth)
+        || problem == QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes);
 }
 
 std::string checkProbe(const ImportedProbe& probe)
@@ -65,6 +102,11 @@ std::string checkSpectraFileImport(const std::uint8_t* data, std::size_t size)
         if (!broken.empty())
             return broken;
     }
+    if (result.line > 0 && !isReadersLimit(result.problem)) {
+        const std::optional<PlainStop> plain = plainStop(bytes);
+        if (plain && (plain->problem != result.problem || plain->line != result.line || plain->column != result.column))
+            return "damage placed elsewhere than a stream reader of the whole file places it";
+    }
     return {};
 }
 
@@ -80,8 +122,15 @@ std::string checkDocumentFile(const std::uint8_t* data, std::size_t size)
         if (load.hasStartDate || load.hasSettings || load.hasDevice || section.hasSpectrum || section.hasRois
             || section.channels != fresh.channels || !section.rois.empty())
             return "a refused document that hands out content";
-        if (load.status == DocumentFileLoad::Status::NotWellFormed && !load.problem.contains(QLatin1String("line")))
-            return "a damaged document without the place of the damage";
+        if (load.status == DocumentFileLoad::Status::NotWellFormed) {
+            if (!load.problem.contains(QLatin1String("line")))
+                return "a damaged document without the place of the damage";
+            const std::optional<PlainStop> plain = plainStop(bytes);
+            const QString placed = plain ? QStringLiteral("%1 (line %2, column %3)").arg(plain->problem).arg(plain->line).arg(plain->column)
+                                         : QString();
+            if (plain && load.problem != placed && !isReadersLimit(load.problem.left(load.problem.indexOf(QLatin1String(" (line")))))
+                return "damage placed elsewhere than a stream reader of the whole file places it";
+        }
         return {};
     }
     if (section.channels.size() != section.counts.size())
