@@ -245,7 +245,7 @@ qint64 XmlFileReader::scanMarkup(qint64 to)
     for (; p + unitSize_ <= to; p += unitSize_) {
         const unsigned char* at = bytes + (p - windowStart_);
         const char32_t c = unitSize_ == 1 ? at[0] : bigEndian_ ? (at[0] << 8 | at[1]) : (at[1] << 8 | at[0]);
-        if (!followMarkup(c)) {
+        if (!attributeCounter_.follow(c)) {
             markupStop_ = p;
             return p;
         }
@@ -254,13 +254,11 @@ qint64 XmlFileReader::scanMarkup(qint64 to)
     return to;
 }
 
-// Follows the markup one character at a time, as far as telling start tags
-// and their attributes from everything else needs: literals, comments,
-// instructions, CDATA sections and a document type declaration with its
-// internal subset are passed over. False at the "=" of an attribute beyond
-// maximumAttributes. A file this misreads is no well-formed XML, and the
-// stream reader stops at its error first.
-bool XmlFileReader::followMarkup(char32_t c)
+// Literals, comments, instructions, CDATA sections and a document type
+// declaration with its internal subset are passed over. A file this
+// misreads is no well-formed XML, and the stream reader stops at its error
+// first.
+bool XmlFileReader::AttributeCounter::follow(char32_t c)
 {
     switch (markup_) {
     case Markup::Content:
@@ -316,7 +314,7 @@ bool XmlFileReader::followMarkup(char32_t c)
             markup_ = Markup::Declaration;
             matched_ = 0;
             brackets_ = 0;
-            return followMarkup(c);
+            return follow(c);
         }
         break;
     case Markup::Comment:

@@ -131,21 +131,34 @@ private:
         qint64 tail; // characters after its last line end (all of it without one)
     };
 
-    // What the markup followed while feeding stands in (see followMarkup).
-    enum class Markup : unsigned char {
-        Content,
-        Open, // after "<"
-        StartTag,
-        Literal, // an attribute value
-        EndTag,
-        Instruction,
-        Bang, // after "<!"
-        Comment,
-        CData,
-        Declaration, // a document type declaration
-        DeclarationLiteral,
-        DeclarationComment,
-        DeclarationInstruction,
+    // Follows the markup of a file one character at a time, as far as
+    // telling start tags and their attributes from everything else needs.
+    class AttributeCounter {
+    public:
+        // False at the "=" of an attribute beyond maximumAttributes.
+        bool follow(char32_t c);
+
+    private:
+        enum class Markup : unsigned char {
+            Content,
+            Open, // after "<"
+            StartTag,
+            Literal, // an attribute value
+            EndTag,
+            Instruction,
+            Bang, // after "<!"
+            Comment,
+            CData,
+            Declaration, // a document type declaration
+            DeclarationLiteral,
+            DeclarationComment,
+            DeclarationInstruction,
+        };
+        Markup markup_ = Markup::Content;
+        int attributes_ = 0; // of the start tag being followed
+        int matched_ = 0;    // characters of a delimiter matched
+        int brackets_ = 0;   // "[" open in a document type declaration
+        char32_t quote_ = 0; // that opened the literal being followed
     };
 
     bool ensure(qint64 keepFrom, qint64 end);
@@ -153,7 +166,6 @@ private:
     void feed(qint64 cut);
     qint64 wholeUtf8End(qint64 from, qint64 to, bool* undecodable);
     qint64 scanMarkup(qint64 to);
-    bool followMarkup(char32_t c);
     std::size_t scanRun(std::vector<DataPair>& pairs);
     void fileLocation(qint64* line, qint64* column) const;
     void decideFastLane();
@@ -191,11 +203,7 @@ private:
     int unitSize_ = 1;
     bool bigEndian_ = false;
     qint64 scanned_ = 0;
-    Markup markup_ = Markup::Content;
-    int attributes_ = 0; // of the start tag being followed
-    int matched_ = 0;    // characters of a delimiter matched
-    int brackets_ = 0;   // "[" open in a document type declaration
-    char32_t quote_ = 0; // that opened the literal being followed
+    AttributeCounter attributeCounter_;
     qint64 markupStop_ = -1; // offset of an attribute beyond maximumAttributes
 
     QString refusal_; // why the bytes at fed_ are not fed
