@@ -32,6 +32,16 @@ struct PlainStop {
     qint64 column = 0;
 };
 
+PlainStop stopOf(const QXmlStreamReader& reader)
+{
+    return PlainStop{reader.errorString(), reader.lineNumber(), reader.columnNumber()};
+}
+
+bool operator==(const PlainStop& a, const PlainStop& b)
+{
+    return a.problem == b.problem && a.line == b.line && a.column == b.column;
+}
+
 std::optional<PlainStop> plainStop(const QByteArray& bytes)
 {
     QTextDecoder decoder(QTextCodec::codecForName("UTF-8"));
@@ -42,7 +52,30 @@ std::optional<PlainStop> plainStop(const QByteArray& bytes)
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd())
         reader.readNext();
-    return PlainStop{reader.errorString(), reader.lineNumber(), reader.columnNumber()};
+    return stopOf(reader);
+}
+
+// Whether the stream reader itself places the damage of bytes elsewhere when
+// it gets them in pieces (here one byte at a time): it does for some tokens
+// cut off or broken across the end of a piece, and after the root element,
+// so the readers, which feed it in pieces, cannot match the whole-file
+// place there.
+bool placedByPieces(const QByteArray& bytes, const PlainStop& whole)
+{
+    QXmlStreamReader reader;
+    reader.setNamespaceProcessing(false);
+    int fed = 0;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+            && fed < bytes.size()) {
+            reader.addData(bytes.mid(fed++, 1));
+            continue;
+        }
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+    }
+    return !(stopOf(reader) == whole);
 }
 
 // Whether problem is a limit of the readers rather than an error of XML.
@@ -102,9 +135,12 @@ std::string checkSpectraFileImport(const std::uint8_t* data, std::size_t size)
         if (!broken.empty())
             return broken;
     }
-    if (result.line > 0 && !isReadersLimit(result.problem)) {
+    if (!isReadersLimit(result.problem)) {
         const std::optional<PlainStop> plain = plainStop(bytes);
-        if (plain && (plain->problem != result.problem || plain->line != result.line || plain->column != result.column))
+        if (plain && result.outcome == Outcome::Imported && !plain->problem.isEmpty() && !placedByPieces(bytes, *plain))
+            return "a whole import of a file that a stream reader of the whole file finds damaged";
+        if (plain && result.line > 0 && !(*plain == PlainStop{result.problem, result.line, result.column})
+            && !placedByPieces(bytes, *plain))
             return "damage placed elsewhere than a stream reader of the whole file places it";
     }
     return {};
@@ -128,13 +164,17 @@ std::string checkDocumentFile(const std::uint8_t* data, std::size_t size)
             const std::optional<PlainStop> plain = plainStop(bytes);
             const QString placed = plain ? QStringLiteral("%1 (line %2, column %3)").arg(plain->problem).arg(plain->line).arg(plain->column)
                                          : QString();
-            if (plain && load.problem != placed && !isReadersLimit(load.problem.left(load.problem.indexOf(QLatin1String(" (line")))))
+            if (plain && load.problem != placed && !isReadersLimit(load.problem.left(load.problem.indexOf(QLatin1String(" (line"))))
+                && !placedByPieces(bytes, *plain))
                 return "damage placed elsewhere than a stream reader of the whole file places it";
         }
         return {};
     }
     if (section.channels.size() != section.counts.size())
         return "channels and counts differ in number";
+    const std::optional<PlainStop> plain = plainStop(bytes);
+    if (plain && !plain->problem.isEmpty() && !placedByPieces(bytes, *plain))
+        return "a loaded document that a stream reader of the whole file finds damaged";
     // The first point of each limit (checked point by point on small files).
     const bool small = section.channels.size() * section.rois.size() <= 1000000;
     for (const RoiRecord& roi : section.rois) {
