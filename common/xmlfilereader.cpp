@@ -398,10 +398,19 @@ QXmlStreamReader::TokenType XmlFileReader::nextToken()
     }
     for (;;) {
         const QXmlStreamReader::TokenType token = reader_.readNext();
-        if (token == QXmlStreamReader::Invalid && reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError
-            && !allFed_) {
-            if (feedMore())
+        const bool resumed = resumed_;
+        resumed_ = false;
+        const bool premature =
+            token == QXmlStreamReader::Invalid && reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (premature && resumed)
+            continue; // its first answer once given more after it ended the document
+        // Where its data ends after the root, the stream reader takes that
+        // for the end of the document: what follows in the file is read too.
+        if ((premature || token == QXmlStreamReader::EndDocument) && !allFed_) {
+            if (feedMore()) {
+                resumed_ = token == QXmlStreamReader::EndDocument;
                 continue;
+            }
             stoppedAtUndecodable_ = undecodable_;
             reader_.raiseError(refusal_);
             return QXmlStreamReader::Invalid;

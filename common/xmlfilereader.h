@@ -182,6 +182,7 @@ private:
     bool fedEndsAtDataEnd_ = false; // the last bytes fed were "</DATA>"
     bool pending_ = false;    // the current token was read ahead and is not yet handed out
     bool stopped_ = false;    // at the error where reading ended
+    bool resumed_ = false;    // fed more after the stream reader had ended the document
     bool asciiCompatible_ = false; // the file's first bytes are no 16- or 32-bit encoding
     bool fastLane_ = false;        // decided at the start of the document
     bool laneDecided_ = false;

@@ -327,6 +327,21 @@ TEST(DocumentFile, AFileThatIsNotADocumentWholeIsRefusedAndNothingOfItTaken)
     EXPECT_EQ(DocumentFileLoad::warningInformativeText(), "This is not a Ostrel file...");
 }
 
+// What follows the root is read too, also where the root ends just where
+// the reader's first piece of the file ends.
+TEST(DocumentFile, GarbageAfterTheRootIsDamageWhereverTheRootEnds)
+{
+    const QByteArray head = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>";
+    for (int rootEnd = 4090; rootEnd <= 4100; ++rootEnd) {
+        SCOPED_TRACE(rootEnd);
+        const QString path = homePath("after.ostrel");
+        writeBytes(path, head + QByteArray(rootEnd - head.size() - 9, ' ') + "</OSTREL>" + "<OSTREL/>");
+        const DocumentFileLoad load = readDocumentFile(path);
+        EXPECT_EQ(load.status, DocumentFileLoad::Status::NotWellFormed);
+        EXPECT_TRUE(load.problem.startsWith("Extra content at end of document.")) << load.problem.toStdString();
+    }
+}
+
 TEST(DocumentFile, AnUnreadableFileIsRefusedWithTheSystemsReason)
 {
     const QString path = homePath("locked.ostrel");

@@ -344,6 +344,10 @@ TEST(XmlFileReader, BothLanesStopWhereAPlainReaderOfTheWholeFileStops)
          spectrumFile(dataLines(0, 20000) + "<X/>\n" + dataLines(0, 20000) + "<?pi a\r\n")},
         {"a file cut off in a run", spectrumFile(run).left(spectrumFile(run).size() / 2)},
         {"text after the root", spectrumFile(run) + "junk"},
+        // The stream reader ends the document where its data ends after the
+        // root: the first piece it gets here.
+        {"text after a root that ends with the first piece", "<R>" + QByteArray(4096 - 7, ' ') + "</R>junk"},
+        {"an element after a root that ends with the first piece", "<R>" + QByteArray(4096 - 9, ' ') + "</R>  <R/>"},
     };
     for (const Case& c : cases) {
         const Position plain = plainReaderStop(c.file);
@@ -352,7 +356,7 @@ TEST(XmlFileReader, BothLanesStopWhereAPlainReaderOfTheWholeFileStops)
             const Reading reading = readAll(c.file, useLane);
             EXPECT_TRUE(reading.error);
             EXPECT_EQ((Position{reading.line, reading.column}), plain);
-            if (useLane) {
+            if (useLane && c.file.contains("<DATA>")) {
                 EXPECT_GT(reading.laneTaken, 9000u);
             }
         }

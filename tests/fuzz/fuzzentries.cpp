@@ -65,11 +65,21 @@ bool placedByPieces(const QByteArray& bytes, const PlainStop& whole)
     QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
     int fed = 0;
+    bool resumed = false;
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
-            && fed < bytes.size()) {
+        const bool premature =
+            token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (premature && resumed) {
+            resumed = false;
+            continue;
+        }
+        resumed = false;
+        // The end of the data after the root ends the document for the
+        // reader: what follows is read too, as the readers read it.
+        if ((premature || token == QXmlStreamReader::EndDocument) && fed < bytes.size()) {
             reader.addData(bytes.mid(fed++, 1));
+            resumed = token == QXmlStreamReader::EndDocument;
             continue;
         }
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
