@@ -52,7 +52,8 @@ struct DocumentFileLoad {
         NotAFile,      // no regular file at the path
         NotReadable,   // the file could not be opened
         // Not XML throughout: truncated or damaged (bytes that are no UTF-8
-        // included), or nested deeper than kMaxXmlElementDepth.
+        // included), or beyond the readers' limits (XmlFileReader: nesting,
+        // attributes of a tag).
         NotWellFormed,
         ForeignRoot    // no root element, or one that is not OSTREL
     };

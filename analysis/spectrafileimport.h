@@ -99,7 +99,8 @@ struct SpectraFileImport {
     enum class Outcome {
         Imported, // the whole file was read
         // The file breaks off or is damaged (bytes that are no UTF-8
-        // included, or elements nested deeper than kMaxXmlElementDepth):
+        // included, or beyond the readers' limits of nesting and attributes,
+        // see XmlFileReader):
         // its probe blocks are imported as far as they were read, up to the
         // damage (only whole DATA elements count); problem, line and column
         // say where reading stopped.
