@@ -156,8 +156,12 @@ DocumentFileLoad readDocumentFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(DocumentFileLoad::Status::NotReadable, file.errorString());
+    return readDocumentFile(&file);
+}
 
-    XmlFileReader reader(&file);
+DocumentFileLoad readDocumentFile(QIODevice* device)
+{
+    XmlFileReader reader(device);
     const auto notWellFormed = [&] {
         return refused(DocumentFileLoad::Status::NotWellFormed,
                        QStringLiteral("%1 (line %2, column %3)")

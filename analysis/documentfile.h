@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QIODevice;
+
 // The analysis document file (".ostrel"): one probe's spectrum with its
 // analysis, in UTF-8 XML:
 //
@@ -49,7 +51,10 @@ struct DocumentFileLoad {
         Loaded,
         NotAFile,      // no regular file at the path
         NotReadable,   // the file could not be opened
-        NotWellFormed, // not XML throughout: truncated, or damaged
+        // Not XML throughout: truncated or damaged (bytes that are no UTF-8
+        // included), or beyond the readers' limits (XmlFileReader: nesting,
+        // attributes of a tag).
+        NotWellFormed,
         ForeignRoot    // no root element, or one that is not OSTREL
     };
 
@@ -83,3 +88,6 @@ struct DocumentFileLoad {
 // document file describes them, each by its first occurrence under its
 // parent; other elements are passed over.
 DocumentFileLoad readDocumentFile(const QString& path);
+// The same for a file open for reading at its start (device outlives the
+// call): Loaded, NotWellFormed or ForeignRoot.
+DocumentFileLoad readDocumentFile(QIODevice* device);

@@ -2,6 +2,7 @@
 
 #include "common/filetags.h"
 #include "common/probedevice.h"
+#include "common/xmlfile.h"
 #include "common/xmlfilereader.h"
 
 #include <QDomDocument>
@@ -20,11 +21,6 @@ const QString probePrefix = QStringLiteral("PROBE");
 QString blockId(const QString& name)
 {
     return name.split(QLatin1Char('_'), Qt::SkipEmptyParts).value(1);
-}
-
-bool isBlank(const QStringRef& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 // text without the characters that cannot stand in a file name on the
@@ -182,8 +178,8 @@ private:
 
     // Reads the DATA children of SPECTRUM and counts its child nodes as a
     // document tree holds them: elements, comments, processing
-    // instructions, CDATA sections, and text that is not white space only
-    // (adjacent text as one node).
+    // instructions, CDATA sections, and text that the DOM keeps (adjacent
+    // text as one node).
     void spectrum(ImportedProbe& probe)
     {
         pairs_.clear();
@@ -217,7 +213,7 @@ private:
                         inText = true;
                         textCounted = false;
                     }
-                    if (!textCounted && !isBlank(reader_.xml().text())) {
+                    if (!textCounted && !domDropsText(reader_.xml().text())) {
                         ++childNodes;
                         textCounted = true;
                     }
@@ -283,8 +279,12 @@ SpectraFileImport importSpectraFile(const QString& path)
         result.problem = file.errorString();
         return result;
     }
+    return importSpectraFile(&file);
+}
 
-    XmlFileReader reader(&file);
+SpectraFileImport importSpectraFile(QIODevice* device)
+{
+    XmlFileReader reader(device);
     if (!reader.readNextStartElement() || reader.name() != FileTags::root) {
         SpectraFileImport result;
         if (reader.hasError())

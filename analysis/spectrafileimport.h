@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+class QIODevice;
+
 // The import of a spectra file (".vetra", written by the acquisition
 // program) into one record per probe block: what an analysis document is
 // made of. Only these parts of the file are read:
@@ -96,9 +98,12 @@ struct ImportedProbe {
 struct SpectraFileImport {
     enum class Outcome {
         Imported, // the whole file was read
-        // The file breaks off or is damaged: its probe blocks are imported as
-        // far as they were read (only whole DATA elements count); problem,
-        // line and column say where reading stopped.
+        // The file breaks off or is damaged (bytes that are no UTF-8
+        // included, or beyond the readers' limits of nesting and attributes,
+        // see XmlFileReader):
+        // its probe blocks are imported as far as they were read, up to the
+        // damage (only whole DATA elements count); problem, line and column
+        // say where reading stopped.
         Damaged,
         // Nothing was imported: the file could not be opened, holds no root
         // OSTREL, or is damaged before any probe block's SPECTRUM.
@@ -119,3 +124,6 @@ struct SpectraFileImport {
 // Reads the spectra file at path in one pass. Memory beyond the records is
 // one block of the file and the DATA of one SPECTRUM at a time.
 SpectraFileImport importSpectraFile(const QString& path);
+// The same for a spectra file open for reading at its start (device outlives
+// the call).
+SpectraFileImport importSpectraFile(QIODevice* device);

@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 bool isXmlCharacter(uint codePoint)
@@ -93,6 +95,11 @@ void appendTextElement(const QString& tag, const QString& text, QDomNode parent,
     if (!textNode.isNull())
         element.appendChild(textNode);
     parent.appendChild(element);
+}
+
+bool domDropsText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 XmlFileContent readXmlFile(const QString& path)

@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QDomNode>
 #include <QString>
+#include <QStringView>
 
 class QSaveFile;
 
@@ -36,6 +37,15 @@ struct XmlFileContent {
 };
 
 XmlFileContent readXmlFile(const QString& path);
+
+// Whether reading a file into a DOM (readXmlFile) leaves out text, a run of
+// character data between two pieces of markup: it does when the run is
+// empty or white space only, white space as QChar::isSpace has it (no-break
+// spaces included, after references are resolved). CDATA sections are kept
+// whatever they hold. Every reader of the system's files that does not build
+// its DOM this way keeps text by this rule, so a text of blanks only (a
+// device block's "<SN> </SN>") reads the same everywhere.
+bool domDropsText(QStringView text);
 
 // Writes the declaration line "<?xml version='1.0' encoding='utf-8'?>", then
 // the document indented by 4 spaces per level, in UTF-8. The document must

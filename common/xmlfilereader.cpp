@@ -1,6 +1,10 @@
 #include "common/xmlfilereader.h"
 
+#include "common/xmldepth.h"
+#include "common/xmlfile.h"
+
 #include <QIODevice>
+#include <QTextCodec>
 
 #include <cstring>
 #include <string_view>
@@ -15,6 +19,8 @@ constexpr qint64 minimumFeed = 4096;
 constexpr qint64 maximumFeed = 65536;
 constexpr qint64 blockSize = 1 << 20;
 
+constexpr int utf8Mib = 106;
+
 constexpr std::string_view dataStart = "<DATA>";
 constexpr std::string_view dataEnd = "</DATA>";
 
@@ -26,6 +32,48 @@ bool isXmlSpace(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// The length of the UTF-8 sequence at bytes (available of them) when it is
+// whole and well-formed as the stream reader's decoder takes it (no
+// overlong forms, no surrogates, nothing beyond U+10FFFF); 0 when it is
+// malformed; -1 when it is well-formed as far as it is available.
+int utf8SequenceLength(const unsigned char* bytes, std::size_t available)
+{
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80; // the range of the second byte
+    unsigned char high = 0xBF;
+    if (lead < 0xC2) {
+        return 0;
+    } else if (lead < 0xE0) {
+        length = 2;
+    } else if (lead < 0xF0) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead < 0xF5) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) >= available)
+            return -1;
+        if (bytes[i] < low || bytes[i] > high)
+            return 0;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
 }
 
 } // namespace
@@ -70,10 +118,12 @@ bool XmlFileReader::ensure(qint64 keepFrom, qint64 end)
     return end <= windowStart_ + window_.size();
 }
 
-void XmlFileReader::feedMore()
+bool XmlFileReader::feedMore()
 {
     if (allFed_)
-        return;
+        return true;
+    if (!refusal_.isEmpty())
+        return false;
     const qint64 limit = fed_ + maximumFeed;
     ensure(fed_, limit + static_cast<qint64>(dataEnd.size()));
     const qint64 windowEnd = windowStart_ + window_.size();
@@ -84,6 +134,10 @@ void XmlFileReader::feedMore()
         const bool wide = (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE)
             || std::memchr(window_.constData(), 0, static_cast<std::size_t>(qMin(4, window_.size()))) != nullptr;
         asciiCompatible_ = !wide;
+        // Until the declaration names another encoding, the reader decodes UTF-8.
+        checkUtf8_ = asciiCompatible_;
+        unitSize_ = wide ? 2 : 1;
+        bigEndian_ = byte(0) == 0xFE || byte(0) == 0;
     }
 
     qint64 cut = qMin(laneDecided_ ? limit : fed_ + minimumFeed, windowEnd);
@@ -98,39 +152,284 @@ void XmlFileReader::feedMore()
             fedEndsAtDataEnd_ = true;
         }
     }
+    if (unitSize_ > 1 && (cut < windowEnd || !deviceAtEnd_))
+        cut -= (cut - fed_) % unitSize_; // whole characters
+    const qint64 markupEnd = scanMarkup(cut);
+    if (markupEnd < cut) {
+        cut = markupEnd;
+        fedEndsAtDataEnd_ = false;
+    }
+    bool undecodable = false;
+    if (checkUtf8_ && cut > fed_) {
+        const qint64 whole = wholeUtf8End(fed_, cut, &undecodable);
+        if (whole < cut && (whole > fed_ || undecodable)) {
+            cut = whole;
+            fedEndsAtDataEnd_ = false;
+        }
+    }
+    if (cut == fed_ && !allFed_) {
+        // The reader has read every byte before those it cannot be given.
+        if (undecodable) {
+            undecodable_ = true;
+            refusal_ = QStringLiteral("Encountered incorrectly encoded content.");
+            return false;
+        }
+        if (markupStop_ == fed_) {
+            refusal_ = QStringLiteral("A start tag has more than %1 attributes.").arg(maximumAttributes);
+            return false;
+        }
+    }
+    feed(cut);
+    return true;
+}
+
+void XmlFileReader::feed(qint64 cut)
+{
     if (cut > fed_) {
         reader_.addData(QByteArray(window_.constData() + (fed_ - windowStart_), static_cast<int>(cut - fed_)));
         fed_ = cut;
     }
-    if (fed_ == windowEnd && deviceAtEnd_)
+    if (fed_ == windowStart_ + window_.size() && deviceAtEnd_)
         allFed_ = true;
+}
+
+qint64 XmlFileReader::wholeUtf8End(qint64 from, qint64 to, bool* undecodable)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window_.constData());
+    const qint64 windowEnd = windowStart_ + window_.size();
+    qint64 p = from;
+    while (p < to) {
+        const unsigned char c = bytes[p - windowStart_];
+        if (c < 0x80) {
+            if (c == '\n') {
+                if (!fedAfterCr_)
+                    ++fedLines_;
+                fedColumn_ = 0;
+                fedAfterCr_ = false;
+            } else if (c == '\r') {
+                ++fedLines_;
+                fedColumn_ = 0;
+                fedAfterCr_ = true;
+            } else {
+                ++fedColumn_;
+                fedAfterCr_ = false;
+            }
+            ++p;
+            continue;
+        }
+        const int length = utf8SequenceLength(bytes + (p - windowStart_), static_cast<std::size_t>(windowEnd - p));
+        if (length == 0) {
+            *undecodable = true;
+            return p;
+        }
+        if (length < 0) {
+            // A character that the end of the file cuts off: the reader
+            // finds the file broken off there.
+            return deviceAtEnd_ ? to : p;
+        }
+        if (p + length > to)
+            return p; // the piece ends between whole characters
+        fedColumn_ += length == 4 ? 2 : 1; // characters beyond 16 bits count as two
+        fedAfterCr_ = false;
+        p += length;
+    }
+    return to;
+}
+
+qint64 XmlFileReader::scanMarkup(qint64 to)
+{
+    if (markupStop_ >= 0)
+        return qMin(markupStop_, to);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window_.constData());
+    qint64 p = scanned_;
+    for (; p + unitSize_ <= to; p += unitSize_) {
+        const unsigned char* at = bytes + (p - windowStart_);
+        const char32_t c = unitSize_ == 1 ? at[0] : bigEndian_ ? (at[0] << 8 | at[1]) : (at[1] << 8 | at[0]);
+        if (!attributeCounter_.follow(c)) {
+            markupStop_ = p;
+            return p;
+        }
+    }
+    scanned_ = p;
+    return to;
+}
+
+// Literals, comments, instructions, CDATA sections and a document type
+// declaration with its internal subset are passed over. A file this
+// misreads is no well-formed XML, and the stream reader stops at its error
+// first.
+bool XmlFileReader::AttributeCounter::follow(char32_t c)
+{
+    switch (markup_) {
+    case Markup::Content:
+        if (c == '<')
+            markup_ = Markup::Open;
+        break;
+    case Markup::Open:
+        matched_ = 0;
+        if (c == '!') {
+            markup_ = Markup::Bang;
+        } else if (c == '?') {
+            markup_ = Markup::Instruction;
+        } else if (c == '/') {
+            markup_ = Markup::EndTag;
+        } else {
+            markup_ = Markup::StartTag;
+            attributes_ = 0;
+        }
+        break;
+    case Markup::StartTag:
+        if (c == '\'' || c == '"') {
+            markup_ = Markup::Literal;
+            quote_ = c;
+        } else if (c == '=') {
+            return ++attributes_ <= maximumAttributes;
+        } else if (c == '>') {
+            markup_ = Markup::Content;
+        }
+        break;
+    case Markup::Literal:
+        if (c == quote_)
+            markup_ = Markup::StartTag;
+        break;
+    case Markup::EndTag:
+        if (c == '>')
+            markup_ = Markup::Content;
+        break;
+    case Markup::Instruction:
+    case Markup::DeclarationInstruction: // up to "?>"
+        if (c == '>' && matched_ == 1)
+            markup_ = markup_ == Markup::Instruction ? Markup::Content : Markup::Declaration;
+        matched_ = c == '?' ? 1 : 0;
+        break;
+    case Markup::Bang: // "--" begins a comment, "[" a CDATA section, anything else a declaration
+        if (c == '-' && matched_ == 0) {
+            matched_ = 1;
+        } else if (c == '-') {
+            markup_ = Markup::Comment;
+            matched_ = 0;
+        } else if (c == '[' && matched_ == 0) {
+            markup_ = Markup::CData;
+        } else {
+            markup_ = Markup::Declaration;
+            matched_ = 0;
+            brackets_ = 0;
+            return follow(c);
+        }
+        break;
+    case Markup::Comment:
+    case Markup::DeclarationComment: // up to "-->"
+    case Markup::CData:              // up to "]]>"
+        if (c == (markup_ == Markup::CData ? ']' : '-')) {
+            matched_ = qMin(matched_ + 1, 2);
+            break;
+        }
+        if (c == '>' && matched_ == 2)
+            markup_ = markup_ == Markup::DeclarationComment ? Markup::Declaration : Markup::Content;
+        matched_ = 0;
+        break;
+    case Markup::Declaration:
+        // Markup inside the internal subset: "<?" and "<!--" begin what may
+        // hold quotes and brackets that count for nothing.
+        if (c == '<') {
+            matched_ = 1;
+            break;
+        }
+        if (c == '?' && matched_ == 1) {
+            markup_ = Markup::DeclarationInstruction;
+            matched_ = 0;
+            break;
+        }
+        if ((c == '!' && matched_ == 1) || (c == '-' && matched_ == 2)) {
+            ++matched_;
+            break;
+        }
+        if (c == '-' && matched_ == 3) {
+            markup_ = Markup::DeclarationComment;
+            matched_ = 0;
+            break;
+        }
+        matched_ = 0;
+        if (c == '\'' || c == '"') {
+            markup_ = Markup::DeclarationLiteral;
+            quote_ = c;
+        } else if (c == '[') {
+            ++brackets_;
+        } else if (c == ']') {
+            --brackets_;
+        } else if (c == '>' && brackets_ <= 0) {
+            markup_ = Markup::Content;
+        }
+        break;
+    case Markup::DeclarationLiteral:
+        if (c == quote_)
+            markup_ = Markup::Declaration;
+        break;
+    }
+    return true;
 }
 
 void XmlFileReader::decideFastLane()
 {
     laneDecided_ = true;
     const QStringRef encoding = reader_.documentEncoding();
-    fastLane_ = asciiCompatible_
-        && (encoding.isEmpty() || encoding.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0);
+    const QTextCodec* codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
+    const bool utf8 = asciiCompatible_ && (encoding.isEmpty() || (codec && codec->mibEnum() == utf8Mib));
+    fastLane_ = utf8;
+    checkUtf8_ = utf8;
 }
 
 QXmlStreamReader::TokenType XmlFileReader::readNext()
 {
+    // After its last error the stream reader stays where it stopped: asked
+    // again, it would try the rest once more and move its position.
+    if (stopped_)
+        return QXmlStreamReader::Invalid;
+    const QXmlStreamReader::TokenType token = nextToken();
+    stopped_ = token == QXmlStreamReader::Invalid;
+    return token;
+}
+
+QXmlStreamReader::TokenType XmlFileReader::nextToken()
+{
     if (pending_) {
         pending_ = false;
-        return reader_.tokenType();
+        return counted(reader_.tokenType());
     }
     for (;;) {
         const QXmlStreamReader::TokenType token = reader_.readNext();
-        if (token == QXmlStreamReader::Invalid && reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError
-            && !allFed_) {
-            feedMore();
-            continue;
+        const bool resumed = resumed_;
+        resumed_ = false;
+        const bool premature =
+            token == QXmlStreamReader::Invalid && reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (premature && resumed)
+            continue; // its first answer once given more after it ended the document
+        // Where its data ends after the root, the stream reader takes that
+        // for the end of the document: what follows in the file is read too.
+        if ((premature || token == QXmlStreamReader::EndDocument) && !allFed_) {
+            if (feedMore()) {
+                resumed_ = token == QXmlStreamReader::EndDocument;
+                continue;
+            }
+            stoppedAtUndecodable_ = undecodable_;
+            reader_.raiseError(refusal_);
+            return QXmlStreamReader::Invalid;
         }
         if (token == QXmlStreamReader::StartDocument && !laneDecided_)
             decideFastLane();
-        return token;
+        return counted(token);
     }
+}
+
+QXmlStreamReader::TokenType XmlFileReader::counted(QXmlStreamReader::TokenType token)
+{
+    if (token == QXmlStreamReader::StartElement && ++depth_ > kMaxXmlElementDepth) {
+        reader_.raiseError(QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth));
+        return QXmlStreamReader::Invalid;
+    }
+    if (token == QXmlStreamReader::EndElement)
+        --depth_;
+    return token;
 }
 
 bool XmlFileReader::readNextStartElement()
@@ -192,30 +491,50 @@ QDomElement XmlFileReader::readElementAsDom(QDomDocument& document)
             element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
         return element;
     };
-    const QDomElement top = startElement();
-    QDomElement current = top;
+    // An element joins its parent only once it is whole: appending to a node
+    // in a tree walks up to the tree's top, appending to one in no tree does
+    // not, so the time stays in proportion to the element however deep.
+    std::vector<QDomElement> open{startElement()};
+    const auto close = [&] {
+        QDomElement done = open.back();
+        open.pop_back();
+        if (!open.empty())
+            open.back().appendChild(done);
+        return done;
+    };
+    // The text since the last markup, which the stream reader may hand out
+    // in several pieces.
+    QString text;
+    const auto endText = [&] {
+        if (!domDropsText(text))
+            open.back().appendChild(document.createTextNode(text));
+        text.clear();
+    };
     for (;;) {
-        switch (readNext()) {
-        case QXmlStreamReader::StartElement: {
-            const QDomElement child = startElement();
-            current.appendChild(child);
-            current = child;
+        const QXmlStreamReader::TokenType token = readNext();
+        if (token != QXmlStreamReader::Characters || reader_.isCDATA())
+            endText();
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            open.push_back(startElement());
+            break;
+        case QXmlStreamReader::EndElement: {
+            const QDomElement done = close();
+            if (open.empty())
+                return done;
             break;
         }
-        case QXmlStreamReader::EndElement:
-            if (current == top)
-                return top;
-            current = current.parentNode().toElement();
-            break;
         case QXmlStreamReader::Characters:
             if (reader_.isCDATA())
-                current.appendChild(document.createCDATASection(reader_.text().toString()));
+                open.back().appendChild(document.createCDATASection(reader_.text().toString()));
             else
-                current.appendChild(document.createTextNode(reader_.text().toString()));
+                text += reader_.text();
             break;
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Invalid:
-            return top;
+            while (open.size() > 1)
+                close();
+            return open.front();
         default:
             break;
         }
@@ -276,7 +595,10 @@ std::size_t XmlFileReader::scanRun(std::vector<DataPair>& pairs)
         qint64 gapNewlines = 0;
         qint64 lineStart = -1;
         while (ensure(pos, p + 1) && isXmlSpace(at(p))) {
-            if (at(p) == '\n') {
+            if (at(p) == '\n' || at(p) == '\r') {
+                // LF, CR LF and a lone CR each end a line.
+                if (at(p) == '\r' && ensure(pos, p + 2) && at(p + 1) == '\n')
+                    ++p;
                 ++gapNewlines;
                 lineStart = p + 1;
             }
@@ -303,7 +625,13 @@ std::size_t XmlFileReader::scanRun(std::vector<DataPair>& pairs)
         pos = p;
     }
     if (taken > 0) {
-        skips_.push_back({reader_.lineNumber(), reader_.columnNumber(), newlines, tail});
+        skips_.push_back({reader_.characterOffset(), newlines, tail});
+        scanned_ = pos; // whole elements, after which the markup stands in content again
+        skippedNewlines_ += newlines;
+        if (checkUtf8_) {
+            fedLines_ += newlines;
+            fedColumn_ = newlines > 0 ? tail : fedColumn_ + tail;
+        }
         fed_ = pos;
     }
     return taken;
@@ -311,23 +639,30 @@ std::size_t XmlFileReader::scanRun(std::vector<DataPair>& pairs)
 
 void XmlFileReader::fileLocation(qint64* line, qint64* column) const
 {
-    qint64 l = reader_.lineNumber();
-    qint64 c = reader_.columnNumber();
-    // The later skips lie in the reader's lines as the earlier ones left them.
-    for (auto skip = skips_.rbegin(); skip != skips_.rend(); ++skip) {
-        if (l > skip->line) {
-            l += skip->newlines;
-        } else if (l == skip->line && c >= skip->column) {
-            if (skip->newlines > 0) {
-                l += skip->newlines;
-                c = skip->tail + (c - skip->column);
-            } else {
-                c += skip->tail;
-            }
-        }
+    if (stoppedAtUndecodable_) {
+        *line = fedLines_ + 1;
+        *column = fedColumn_;
+        return;
     }
-    *line = l;
-    *column = c;
+    // The reader counts lines up to the token it stands in, which begins
+    // after every run it skipped: the file has each run's line ends more.
+    *line = reader_.lineNumber() + skippedNewlines_;
+    // Its column counts the characters since its last line start (which
+    // may lie ahead of where it stands, inside a token it found cut off).
+    // The runs skipped after that start lie on the same line of the file,
+    // up to the latest that holds a line end of its own.
+    const qint64 offset = reader_.characterOffset();
+    const qint64 lineStart = offset - reader_.columnNumber();
+    qint64 c = reader_.columnNumber();
+    qint64 laterRuns = 0;
+    for (auto skip = skips_.rbegin(); skip != skips_.rend() && skip->offset > lineStart; ++skip) {
+        if (skip->newlines > 0) {
+            c = skip->tail + (offset - skip->offset);
+            break;
+        }
+        laterRuns += skip->tail;
+    }
+    *column = c + laterRuns;
 }
 
 qint64 XmlFileReader::lineNumber() const

@@ -41,12 +41,32 @@ DataPair dataPairFromText(const QString& text);
 // the bytes up to that end tag and stands in element content, so what the
 // stream reader sees is the file less whole elements: it reports every other
 // token, and every error, as it would for the whole file. Error positions are
-// given in the file's own lines and columns.
+// those a stream reader given the whole file reports, in the file's own lines
+// (ended by LF, CR LF or a lone CR) and columns.
+//
+// A file read as UTF-8 is checked while it is fed to the stream reader: the
+// reader gets the bytes up to the first that are no UTF-8 and stops there
+// with an error at that byte's line and column, so every token before the
+// damage is read (a stream reader given the piece that holds such a byte
+// drops the whole piece).
+//
+// Elements nested deeper than kMaxXmlElementDepth (common/xmldepth.h) are an
+// error at the start tag that goes too deep: what comes before it is read,
+// and nothing deeper reaches the caller, so time and stack stay in
+// proportion to the file.
+//
+// A start tag of more than maximumAttributes attributes is an error at the
+// attribute beyond them, found while the file is fed: the stream reader
+// compares every attribute of a tag with each before it, so such a tag
+// would cost time with the square of its size. The system's files give an
+// element at most one attribute.
 //
 // Names are read without namespace processing, as the system's DOM reading
 // does.
 class XmlFileReader {
 public:
+    static constexpr int maximumAttributes = 256;
+
     // device must be open for reading and outlive the reader.
     explicit XmlFileReader(QIODevice* device);
     XmlFileReader(const XmlFileReader&) = delete;
@@ -77,8 +97,10 @@ public:
     QString readElementText();
     // At a start tag: the element with its attributes, child elements and
     // text, built in document (not appended to anything); the reader then
-    // stands at its end tag. Comments and processing instructions are left
-    // out. On an error the element holds what was read up to it.
+    // stands at its end tag. Text is kept as the system's DOM reading keeps
+    // it (domDropsText, common/xmlfile.h); comments and processing
+    // instructions are left out. On an error the element holds what was read
+    // up to it. Time is in proportion to the element's size.
     QDomElement readElementAsDom(QDomDocument& document);
 
     // At the end tag of a DATA element: appends the pairs of the plain DATA
@@ -101,20 +123,54 @@ private:
     template <typename OnText>
     void walkElement(OnText&& onText);
 
-    // A run of bytes the stream reader never saw, by where it would have
-    // begun in the reader's lines and columns and what it spanned.
+    // A run of bytes the stream reader never saw: where it would have begun
+    // in the characters the reader read, and what it spanned.
     struct Skip {
-        qint64 line;
-        qint64 column;
+        qint64 offset;
         qint64 newlines;
-        qint64 tail; // columns after its last line end (all of it without one)
+        qint64 tail; // characters after its last line end (all of it without one)
+    };
+
+    // Follows the markup of a file one character at a time, as far as
+    // telling start tags and their attributes from everything else needs.
+    class AttributeCounter {
+    public:
+        // False at the "=" of an attribute beyond maximumAttributes.
+        bool follow(char32_t c);
+
+    private:
+        enum class Markup : unsigned char {
+            Content,
+            Open, // after "<"
+            StartTag,
+            Literal, // an attribute value
+            EndTag,
+            Instruction,
+            Bang, // after "<!"
+            Comment,
+            CData,
+            Declaration, // a document type declaration
+            DeclarationLiteral,
+            DeclarationComment,
+            DeclarationInstruction,
+        };
+        Markup markup_ = Markup::Content;
+        int attributes_ = 0; // of the start tag being followed
+        int matched_ = 0;    // characters of a delimiter matched
+        int brackets_ = 0;   // "[" open in a document type declaration
+        char32_t quote_ = 0; // that opened the literal being followed
     };
 
     bool ensure(qint64 keepFrom, qint64 end);
-    void feedMore();
+    bool feedMore();
+    void feed(qint64 cut);
+    qint64 wholeUtf8End(qint64 from, qint64 to, bool* undecodable);
+    qint64 scanMarkup(qint64 to);
     std::size_t scanRun(std::vector<DataPair>& pairs);
     void fileLocation(qint64* line, qint64* column) const;
     void decideFastLane();
+    QXmlStreamReader::TokenType nextToken();
+    QXmlStreamReader::TokenType counted(QXmlStreamReader::TokenType token);
 
     QIODevice* device_;
     QXmlStreamReader reader_;
@@ -125,10 +181,33 @@ private:
     bool allFed_ = false;     // the whole file went to the reader
     bool fedEndsAtDataEnd_ = false; // the last bytes fed were "</DATA>"
     bool pending_ = false;    // the current token was read ahead and is not yet handed out
+    bool stopped_ = false;    // at the error where reading ended
+    bool resumed_ = false;    // fed more after the stream reader had ended the document
     bool asciiCompatible_ = false; // the file's first bytes are no 16- or 32-bit encoding
     bool fastLane_ = false;        // decided at the start of the document
     bool laneDecided_ = false;
     std::vector<Skip> skips_;
+    qint64 skippedNewlines_ = 0;
+    int depth_ = 0; // elements open at the current token
+
+    // Checking UTF-8: whether the bytes fed so far (skipped runs included)
+    // are checked, and where they end in the file's lines and columns.
+    bool checkUtf8_ = false;
+    bool undecodable_ = false; // the bytes at fed_ are no UTF-8, and the reader read all before
+    qint64 fedLines_ = 0;      // line ends
+    qint64 fedColumn_ = 0;     // characters after the last line end
+    bool fedAfterCr_ = false;  // the last byte fed was a CR
+    bool stoppedAtUndecodable_ = false;
+
+    // Following the markup: characters of unitSize_ bytes (2 for a 16-bit
+    // encoding), read up to scanned_.
+    int unitSize_ = 1;
+    bool bigEndian_ = false;
+    qint64 scanned_ = 0;
+    AttributeCounter attributeCounter_;
+    qint64 markupStop_ = -1; // offset of an attribute beyond maximumAttributes
+
+    QString refusal_; // why the bytes at fed_ are not fed
 };
 
 template <typename Read>

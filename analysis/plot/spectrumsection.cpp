@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -349,11 +350,32 @@ RoiRecord Reader::readRoi(XmlFileReader& reader)
 
 void Reader::finish(SpectrumSection& section) const
 {
-    const auto indexOf = [&](int32_t channel) {
-        if (channel < 0)
+    if (section.rois.empty())
+        return;
+    // The first point of each channel, looked up by binary search: over the
+    // channels themselves when they ascend (as the program writes them),
+    // else over the positions ordered by channel (stably, so the first
+    // position of a channel comes first).
+    const std::vector<uint32_t>& channels = section.channels;
+    const bool ascending = std::is_sorted(channels.begin(), channels.end());
+    std::vector<int32_t> byChannel;
+    if (!ascending) {
+        byChannel.resize(channels.size());
+        std::iota(byChannel.begin(), byChannel.end(), 0);
+        std::stable_sort(byChannel.begin(), byChannel.end(),
+                         [&](int32_t a, int32_t b) { return channels[a] < channels[b]; });
+    }
+    const auto indexOf = [&](int32_t limit) -> int32_t {
+        if (limit < 0)
             return -1;
-        const auto found = std::find(section.channels.begin(), section.channels.end(), static_cast<uint32_t>(channel));
-        return found == section.channels.end() ? -1 : static_cast<int32_t>(found - section.channels.begin());
+        const auto channel = static_cast<uint32_t>(limit);
+        if (ascending) {
+            const auto found = std::lower_bound(channels.begin(), channels.end(), channel);
+            return found == channels.end() || *found != channel ? -1 : static_cast<int32_t>(found - channels.begin());
+        }
+        const auto found = std::lower_bound(byChannel.begin(), byChannel.end(), channel,
+                                            [&](int32_t position, uint32_t c) { return channels[position] < c; });
+        return found == byChannel.end() || channels[*found] != channel ? -1 : *found;
     };
     for (std::size_t i = 0; i < section.rois.size() && i < limitsGiven_.size(); ++i) {
         RoiRecord& roi = section.rois[i];

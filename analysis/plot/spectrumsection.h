@@ -88,6 +88,9 @@ public:
     // After the root has been read: each ROI's startIndex and endIndex
     // become the position of the first point whose channel is its START or
     // END channel, or -1 when no point has it (and when the file gave none).
+    // Each limit is looked up by binary search (the channels sorted once
+    // when they do not ascend), so many ROIs over many points load in
+    // proportion.
     void finish(SpectrumSection& section) const;
 
 private:

@@ -1,4 +1,6 @@
 #include "analysis/documentfile.h"
+#include "common/probedevice.h"
+#include "common/xmldepth.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/manualwallclock.h"
 #include "tests/support/restrictedpermissions.h"
@@ -326,6 +328,21 @@ TEST(DocumentFile, AFileThatIsNotADocumentWholeIsRefusedAndNothingOfItTaken)
     EXPECT_EQ(DocumentFileLoad::warningInformativeText(), "This is not a Ostrel file...");
 }
 
+// What follows the root is read too, also where the root ends just where
+// the reader's first piece of the file ends.
+TEST(DocumentFile, GarbageAfterTheRootIsDamageWhereverTheRootEnds)
+{
+    const QByteArray head = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>";
+    for (int rootEnd = 4090; rootEnd <= 4100; ++rootEnd) {
+        SCOPED_TRACE(rootEnd);
+        const QString path = homePath("after.ostrel");
+        writeBytes(path, head + QByteArray(rootEnd - head.size() - 9, ' ') + "</OSTREL>" + "<OSTREL/>");
+        const DocumentFileLoad load = readDocumentFile(path);
+        EXPECT_EQ(load.status, DocumentFileLoad::Status::NotWellFormed);
+        EXPECT_TRUE(load.problem.startsWith("Extra content at end of document.")) << load.problem.toStdString();
+    }
+}
+
 TEST(DocumentFile, AnUnreadableFileIsRefusedWithTheSystemsReason)
 {
     const QString path = homePath("locked.ostrel");
@@ -372,4 +389,81 @@ TEST(DocumentFile, AFailedSaveLeavesTheEarlierFileAsItWasAndSaysWhy)
 
     ASSERT_TRUE(writeDocumentFile(path, second));
     EXPECT_EQ(readDocumentFile(path).content.section.rois.size(), second.section.rois.size());
+}
+
+// A damaged document is refused whole, the reason naming where the damage
+// lies: a byte that is no UTF-8, or elements nested deeper than the readers
+// accept.
+TEST(DocumentFile, DamageIsRefusedAtItsLineAndColumn)
+{
+    const QString good = homePath("good.ostrel");
+    ASSERT_TRUE(writeDocumentFile(good, document()));
+    const QByteArray text = fileBytes(good);
+    const int data = text.indexOf("<DATA>60 ") + 9;
+    const QByteArray badByte = text.left(data) + '\xff' + text.mid(data);
+    const int device = text.indexOf("<SN>");
+    const QByteArray nested = text.left(device) + QByteArray("<E>").repeated(10000) + QByteArray("</E>").repeated(10000)
+        + text.mid(device);
+    // OSTREL and DEVICE hold the first two levels.
+    const int tooDeep = device + (kMaxXmlElementDepth - 1) * 3;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int stop;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"0xFF in a DATA", badByte, data, "Encountered incorrectly encoded content."},
+        {"10,000 levels in the device block", nested, tooDeep,
+         QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = homePath("damaged.ostrel");
+        writeBytes(path, c.file);
+        const DocumentFileLoad load = readDocumentFile(path);
+        EXPECT_EQ(load.status, DocumentFileLoad::Status::NotWellFormed);
+        EXPECT_FALSE(load.hasDevice || load.hasSettings || load.content.section.hasSpectrum);
+        const QByteArray before = c.file.left(c.stop);
+        EXPECT_EQ(load.problem, QStringLiteral("%1 (line %2, column %3)")
+                                    .arg(c.problem)
+                                    .arg(before.count('\n') + 1)
+                                    .arg(before.size() - before.lastIndexOf('\n') - 1));
+    }
+}
+
+// The device block of a document reads as the DOM reading of the same file
+// gives it: text of blanks only is no text.
+TEST(DocumentFile, TheDeviceBlockReadsAsTheDomReadsIt)
+{
+    const QByteArray blocks[] = {
+        "<SN> </SN><NAME>Lab1</NAME>",
+        "<SN>\t\r\n</SN><NAME>\xc2\xa0</NAME><FIRMWARE> 2.1 </FIRMWARE><HVVALUE> </HVVALUE>",
+        "<SN> <!-- c --> </SN><NAME> <!-- c -->b </NAME><MANUFACTURER><![CDATA[ ]]></MANUFACTURER>",
+        "<SN>&#32;&#160;</SN><PRODUCTIONDATE> <X> </X> </PRODUCTIONDATE><COARSEGAIN> 3</COARSEGAIN>",
+    };
+    for (const QByteArray& block : blocks) {
+        SCOPED_TRACE(block.toStdString());
+        const QByteArray file = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL><DEVICE>" + block + "</DEVICE></OSTREL>\n";
+        const QString path = homePath("device.ostrel");
+        writeBytes(path, file);
+        const DocumentFileLoad load = readDocumentFile(path);
+        ASSERT_TRUE(load.loaded()) << load.problem.toStdString();
+        ASSERT_TRUE(load.hasDevice);
+
+        QDomDocument whole;
+        ASSERT_TRUE(whole.setContent(file));
+        ProbeDevice record;
+        record.readDeviceBlock(whole.documentElement().firstChildElement("DEVICE"), false, nullptr);
+        const ProbeDeviceInfo& read = load.content.deviceInfo;
+        const ProbeDeviceInfo& dom = record.info;
+        EXPECT_EQ(read.serialNumber, dom.serialNumber);
+        EXPECT_EQ(read.userId, dom.userId);
+        EXPECT_EQ(read.firmwareVersion, dom.firmwareVersion);
+        EXPECT_EQ(read.manufacturer, dom.manufacturer);
+        EXPECT_EQ(read.productName, dom.productName);
+        EXPECT_EQ(read.productionDate, dom.productionDate);
+        EXPECT_EQ(read.highVoltage, dom.highVoltage);
+        EXPECT_EQ(read.coarseGain, dom.coarseGain);
+    }
 }

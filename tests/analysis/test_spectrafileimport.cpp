@@ -1,4 +1,5 @@
 #include "analysis/spectrafileimport.h"
+#include "common/xmldepth.h"
 #include "tests/analysis/domspectraimport.h"
 #include "tests/support/spectrafiles.h"
 #include "tests/support/testfiles.h"
@@ -214,6 +215,19 @@ TEST(SpectraFileImport, TheRulesOfTheFileGiveTheseRecords)
                        (std::vector<quint32>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10}));
              EXPECT_EQ(s.back(), 2999u);
          }},
+        {"device texts of blanks only", // QChar::isSpace: a no-break space too
+         oneProbe("<DEVICE><SN> </SN><NAME>\xc2\xa0</NAME><FIRMWARE> <!-- c --> 2 </FIRMWARE>"
+                  "<MANUFACTURER><![CDATA[ ]]></MANUFACTURER><PRODUCTNAME>&#32;\t</PRODUCTNAME></DEVICE>"
+                  + spectrum("")),
+         [](const SpectraFileImport& r) {
+             const ProbeDeviceInfo& device = r.probes.at(0).deviceInfo;
+             EXPECT_EQ(device.serialNumber, "");
+             EXPECT_EQ(device.userId, "");
+             EXPECT_EQ(device.firmwareVersion, " 2 ");
+             EXPECT_EQ(device.manufacturer, " ");
+             EXPECT_EQ(device.productName, "");
+             EXPECT_EQ(r.probes.at(0).documentName(), "Ostrel-U1_Sidral-P1");
+         }},
         {"Windows line ends", QByteArray(oneProbe(spectrum(steps(0, 70000)))).replace("\n", "\r\n"),
          [](const SpectraFileImport& r) { EXPECT_EQ(r.probes.at(0).steps, range(4464, 70000)); }},
     };
@@ -263,6 +277,11 @@ TEST(SpectraFileImport, FilesWithNothingToImportAreRefused)
         {"a root in lower case", "<ostrel/>", true},
         {"cut off before any spectrum", whole.left(whole.indexOf("<SN>") + 5), true},
         {"cut off in the root's start tag", "<?xml version='1.0'?>\n<OSTR", true},
+        {"a byte that is no UTF-8 before any spectrum", whole.left(whole.indexOf("<SN>") + 5) + "\xff" + whole.mid(whole.indexOf("<SN>") + 5), true},
+        {"nested too deep before any spectrum",
+         spectraFile(unit("VARNOK_U1", probe("PROBE_P1", "<DEVICE>" + QByteArray("<E>").repeated(10000) + "</DEVICE>"
+                                                             + spectrum(steps(0, 10))))),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,4 +316,51 @@ TEST(SpectraFileImport, ADamagedFileIsImportedAsFarAsItIsWhole)
     EXPECT_FALSE(result.problem.isEmpty());
     EXPECT_EQ(result.line, whole.left(cut).count('\n') + 1);
     EXPECT_GT(result.column, 0);
+}
+
+// The import reads up to the damage: a byte that is no UTF-8 or elements
+// nested deeper than kMaxXmlElementDepth end it where they stand, as a file
+// that breaks off does, and the records before are kept.
+TEST(SpectraFileImport, DamageCostsOnlyWhatFollowsIt)
+{
+    const QByteArray early = oneProbe(spectrum(steps(0, 60) + "                <DATA>60 1\xff" "0</DATA>\n" + steps(61, 1000)));
+    const QByteArray late = oneProbe(spectrum(steps(0, 20000) + "                <DATA>20000 \xff</DATA>\n" + steps(20001, 20010)));
+    const QByteArray nested = spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum(steps(0, 100)))
+                                                               + probe("PROBE_P2", "<DEVICE>" + QByteArray("<E>").repeated(10000)
+                                                                                       + QByteArray("</E>").repeated(10000)
+                                                                                       + "</DEVICE>" + spectrum(steps(0, 10)))));
+    // OSTREL, the unit, the probe and DEVICE hold the first levels.
+    const int tooDeep = nested.indexOf("<DEVICE>") + 8 + (kMaxXmlElementDepth + 1 - 5) * 3 + 3;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int stop; // the offset where reading stops
+        std::vector<std::vector<quint32>> steps;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"0xFF in an early DATA", early, early.indexOf('\xff'), {range(0, 60)}, "Encountered incorrectly encoded content."},
+        {"0xFF in a late DATA", late, late.indexOf('\xff'), {range(0, 20000)}, "Encountered incorrectly encoded content."},
+        {"10,000 levels in a device block", nested, tooDeep, {range(0, 100), {}},
+         QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SpectraFileImport result = importSpectraFile(writeHomeFile("damaged.vetra", c.file));
+        ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Damaged);
+        ASSERT_EQ(result.probes.size(), c.steps.size());
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(result.probes[i].steps, c.steps[i]) << i;
+        EXPECT_EQ(result.problem, c.problem);
+        const QByteArray before = c.file.left(c.stop);
+        EXPECT_EQ(result.line, before.count('\n') + 1);
+        EXPECT_EQ(result.column, before.size() - before.lastIndexOf('\n') - 1);
+    }
+
+    // As deep as the readers accept is read whole.
+    const QByteArray deepest = oneProbe("<DEVICE><SN>P1</SN>" + QByteArray("<E>").repeated(kMaxXmlElementDepth - 4)
+                                        + QByteArray("</E>").repeated(kMaxXmlElementDepth - 4) + "</DEVICE>" + spectrum(steps(0, 5)));
+    const SpectraFileImport whole = importSpectraFile(writeHomeFile("deepest.vetra", deepest));
+    EXPECT_EQ(whole.outcome, SpectraFileImport::Outcome::Imported) << whole.problem.toStdString();
+    EXPECT_EQ(whole.probes.at(0).deviceInfo.serialNumber, "P1");
 }

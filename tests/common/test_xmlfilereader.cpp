@@ -1,3 +1,4 @@
+#include "common/xmldepth.h"
 #include "common/xmlfilereader.h"
 
 #include <QBuffer>
@@ -65,6 +66,65 @@ QByteArray spectrumFile(const QByteArray& data, const char* lineEnd = "\n")
 {
     return QByteArray("<?xml version='1.0' encoding='utf-8'?>") + lineEnd + "<OSTREL>" + lineEnd + "    <SPECTRUM>"
         + lineEnd + data + "    </SPECTRUM>" + lineEnd + "</OSTREL>" + lineEnd;
+}
+
+struct Position {
+    qint64 line = 0;
+    qint64 column = 0;
+    bool operator==(const Position& other) const { return line == other.line && column == other.column; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Position& position)
+{
+    return out << position.line << ':' << position.column;
+}
+
+// Where reading stops for a stream reader given the whole file at once.
+Position plainReaderStop(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    return {reader.lineNumber(), reader.columnNumber()};
+}
+
+// The line and column of the byte at offset in UTF-8 text: lines end at LF,
+// CR LF or a lone CR; a column counts the characters (UTF-16 units) before
+// it on its line.
+Position positionOf(const QByteArray& bytes, int offset)
+{
+    Position position{1, 0};
+    int lineStart = 0;
+    for (int i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            if (bytes[i] == '\r' && i + 1 < offset && bytes[i + 1] == '\n')
+                ++i;
+            ++position.line;
+            lineStart = i + 1;
+        }
+    }
+    position.column = QString::fromUtf8(bytes.mid(lineStart, offset - lineStart)).size();
+    return position;
+}
+
+// The element as the system's DOM reading gives it: name, attributes, text
+// and CDATA nodes, child elements; comments and instructions left out.
+QString described(const QDomElement& element)
+{
+    QString text = element.tagName() + '(';
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i)
+        text += attributes.item(i).nodeName() + '=' + attributes.item(i).nodeValue() + ' ';
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isElement())
+            text += described(node.toElement());
+        else if (node.isCDATASection())
+            text += "[cdata:" + node.nodeValue() + ']';
+        else if (node.isText())
+            text += "[text:" + node.nodeValue() + ']';
+    }
+    return text + ')';
 }
 
 } // namespace
@@ -193,4 +253,283 @@ TEST(XmlFileReader, ElementsAreReadWithTheirTextAndChildren)
     EXPECT_FALSE(reader.readNextStartElement());
     EXPECT_EQ(reader.readNext(), QXmlStreamReader::EndDocument);
     EXPECT_FALSE(reader.hasError());
+}
+
+// A byte that is no UTF-8 ends reading there: every element before it is
+// read, in whichever piece of the file it lies, and the error names its line
+// and column.
+TEST(XmlFileReader, ReadingStopsAtTheFirstByteThatIsNoUtf8)
+{
+    const QByteArray early = spectrumFile(dataLines(0, 60) + "        <DATA>60 1\xff" "0</DATA>\n" + dataLines(61, 1000));
+    const QByteArray late = spectrumFile(dataLines(0, 20000) + "        <DATA>20000 \xff</DATA>\n" + dataLines(0, 10));
+    const QByteArray windows = spectrumFile(dataLines(0, 20000, "    ", "\r\n") + "<DATA>\xc3\xbc\xf0\x9f\x98\x80 1\xc0\xaf</DATA>",
+                                      "\r\n");
+    const QByteArray inComment =
+        spectrumFile(dataLines(0, 20000) + "        <!-- a\n b\r c \xed\xa0\x80 -->\n" + dataLines(0, 10));
+    const QByteArray inName = spectrumFile(dataLines(0, 20000) + "        <DAT\xe2\x82x>\n");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* badBytes; // from the first byte that is no UTF-8
+        std::size_t pairs;
+    };
+    const Case cases[] = {
+        {"0xFF in an early DATA", early, "\xff", 60},
+        {"0xFF in a late DATA", late, "\xff", 20000},
+        {"an overlong form after characters beyond 16 bits, CR LF line ends", windows, "\xc0\xaf", 20000},
+        {"a surrogate in a comment over several lines", inComment, "\xed\xa0", 20000},
+        {"a sequence broken off in a tag name", inName, "\xe2\x82x", 20000},
+    };
+    for (const Case& c : cases) {
+        const int bad = c.file.indexOf(c.badBytes);
+        for (const bool useLane : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (useLane ? ", fast lane" : ""));
+            const Reading reading = readAll(c.file, useLane);
+            EXPECT_EQ(reading.pairs.size(), c.pairs);
+            EXPECT_TRUE(reading.error);
+            EXPECT_EQ((Position{reading.line, reading.column}), positionOf(c.file, bad));
+        }
+    }
+    EXPECT_GT(readAll(late, true).laneTaken, 19000u);
+
+    QBuffer buffer;
+    buffer.setData(early);
+    buffer.open(QIODevice::ReadOnly);
+    XmlFileReader reader(&buffer);
+    while (reader.readNext() != QXmlStreamReader::Invalid) {
+    }
+    EXPECT_EQ(reader.errorString(), "Encountered incorrectly encoded content.");
+}
+
+// The check holds only where the reader decodes UTF-8.
+TEST(XmlFileReader, BytesBeyondAsciiOfAnotherEncodingAreText)
+{
+    QByteArray latin1 = spectrumFile("        <LABEL>Z\xfcrich \xff</LABEL>\n" + dataLines(0, 20000));
+    latin1.replace("encoding='utf-8'", "encoding='ISO-8859-1'");
+    QByteArray cutInCharacter = spectrumFile(dataLines(0, 2000) + "        <LABEL>\xf0\x9f");
+    cutInCharacter.chop(cutInCharacter.size() - cutInCharacter.indexOf("\xf0\x9f") - 2);
+    for (const bool useLane : {false, true}) {
+        SCOPED_TRACE(useLane ? "fast lane" : "stream reader");
+        const Reading whole = readAll(latin1, useLane);
+        EXPECT_FALSE(whole.error);
+        EXPECT_EQ(whole.pairs.size(), 20000u);
+        // A file that ends inside a character breaks off there.
+        const Reading cut = readAll(cutInCharacter, useLane);
+        EXPECT_TRUE(cut.error);
+        EXPECT_EQ((Position{cut.line, cut.column}), plainReaderStop(cutInCharacter));
+    }
+}
+
+// Where a file breaks off or is damaged, both lanes stop where a stream
+// reader given the whole file stops, whatever ends its lines.
+TEST(XmlFileReader, BothLanesStopWhereAPlainReaderOfTheWholeFileStops)
+{
+    const QByteArray run = dataLines(0, 20000);
+    struct Case {
+        const char* name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"a lone CR before a cut-off comment", spectrumFile(run).left(spectrumFile(run).indexOf("    </SPECTRUM>"))
+                                                  + "\r<!-- cut"},
+        {"CR line ends, a cut-off comment", (spectrumFile(dataLines(0, 20000, "    ", "\r"), "\r") + "<!-- a\r b")},
+        {"CR LF line ends, a broken end tag",
+         spectrumFile(dataLines(0, 20000, "    ", "\r\n") + "    <DATA>1 2</DATAX>\r\n", "\r\n")},
+        {"mixed line ends", spectrumFile(dataLines(0, 10000, "", "\r") + dataLines(0, 10000, "", "\r\n")
+                                         + dataLines(0, 10000, "", "\n") + "<DATA>1 2</DATAX>")},
+        {"a comment cut off on the line where a run ends",
+         spectrumFile(run).left(spectrumFile(run).indexOf("\n    </SPECTRUM>")) + "<!-- a\n b\n c"},
+        {"CDATA cut off after a run on one line", spectrumFile(dataLines(0, 20000, "", "") + "<![CDATA[x\n\ny")},
+        {"an instruction cut off after runs between other elements",
+         spectrumFile(dataLines(0, 20000) + "<X/>\n" + dataLines(0, 20000) + "<?pi a\r\n")},
+        {"a file cut off in a run", spectrumFile(run).left(spectrumFile(run).size() / 2)},
+        {"text after the root", spectrumFile(run) + "junk"},
+        // The stream reader ends the document where its data ends after the
+        // root: the first piece it gets here.
+        {"text after a root that ends with the first piece", "<R>" + QByteArray(4096 - 7, ' ') + "</R>junk"},
+        {"an element after a root that ends with the first piece", "<R>" + QByteArray(4096 - 9, ' ') + "</R>  <R/>"},
+    };
+    for (const Case& c : cases) {
+        const Position plain = plainReaderStop(c.file);
+        for (const bool useLane : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (useLane ? ", fast lane" : ""));
+            const Reading reading = readAll(c.file, useLane);
+            EXPECT_TRUE(reading.error);
+            EXPECT_EQ((Position{reading.line, reading.column}), plain);
+            if (useLane && c.file.contains("<DATA>")) {
+                EXPECT_GT(reading.laneTaken, 9000u);
+            }
+        }
+    }
+}
+
+TEST(XmlFileReader, NestingDeeperThanTheLimitIsAnErrorAtTheTagThatGoesTooDeep)
+{
+    const auto nested = [](int levels) {
+        QByteArray open;
+        QByteArray close;
+        for (int level = 0; level < levels; ++level) {
+            open += "<E>\n";
+            close.prepend("</E>");
+        }
+        return open + "<DATA>1 2</DATA>" + close;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool error;
+        Position stop; // just after the start tag at depth kMaxXmlElementDepth + 1
+    };
+    const Case cases[] = {
+        {"as deep as the limit", nested(kMaxXmlElementDepth - 1), false, {}},
+        {"one level deeper", nested(kMaxXmlElementDepth), true, {kMaxXmlElementDepth + 1, 6}},
+        {"10,000 levels", nested(10000), true, {kMaxXmlElementDepth + 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reading reading = readAll(c.file, true);
+        EXPECT_EQ(reading.error, c.error);
+        EXPECT_EQ(reading.pairs.size(), c.error ? 0u : 1u);
+        if (c.error) {
+            EXPECT_EQ((Position{reading.line, reading.column}), c.stop);
+        }
+    }
+
+    // A DOM read of an element stops there too, with what came before.
+    QBuffer buffer;
+    buffer.setData("<R><DEVICE><SN>P1</SN>" + nested(10000) + "</DEVICE></R>");
+    buffer.open(QIODevice::ReadOnly);
+    XmlFileReader reader(&buffer);
+    ASSERT_TRUE(reader.readNextStartElement());
+    ASSERT_TRUE(reader.readNextStartElement());
+    QDomDocument document;
+    const QDomElement device = reader.readElementAsDom(document);
+    EXPECT_TRUE(reader.hasError());
+    EXPECT_EQ(reader.errorString(), QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth));
+    EXPECT_EQ(device.firstChildElement("SN").text(), "P1");
+    EXPECT_EQ(device.elementsByTagName("E").count(), kMaxXmlElementDepth - 2);
+}
+
+// What readElementAsDom builds is what the system's DOM reading of the whole
+// file holds for the element, blank text left out alike.
+TEST(XmlFileReader, ElementsReadAsDomHoldWhatTheDomReadingHolds)
+{
+    const QByteArray contents[] = {
+        "<SN> </SN>",
+        "<SN>\t\r\n </SN><NAME>&#32;</NAME><FIRMWARE>&#160;\xc2\xa0\xe2\x80\x83</FIRMWARE>",
+        "<SN> <!-- c --> </SN><NAME> <!-- c -->b </NAME><FIRMWARE> <?pi x?> a</FIRMWARE>",
+        "<SN> <![CDATA[ ]]> </SN><NAME><![CDATA[]]></NAME>",
+        "<SN> a </SN><NAME> &amp; </NAME><MANUFACTURER>\xe2\x80\x8b</MANUFACTURER>",
+        "<SN> <B> </B> <B>x</B> </SN>",
+        // Text the stream reader hands out in pieces, across the end of the
+        // first piece the reader is fed.
+        "<SN>" + QByteArray(6000, ' ') + "</SN><NAME>" + QByteArray(3000, ' ') + 'x' + QByteArray(3000, ' ') + "</NAME>",
+    };
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.left(80).toStdString());
+        const QByteArray file = "<?xml version='1.0' encoding='utf-8'?>\n<R><DEVICE ID='1'>" + content + "</DEVICE></R>\n";
+        QDomDocument whole;
+        ASSERT_TRUE(whole.setContent(file));
+
+        QBuffer buffer;
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        XmlFileReader reader(&buffer);
+        ASSERT_TRUE(reader.readNextStartElement());
+        ASSERT_TRUE(reader.readNextStartElement());
+        QDomDocument document;
+        const QDomElement device = reader.readElementAsDom(document);
+        EXPECT_FALSE(reader.hasError());
+        EXPECT_EQ(described(device), described(whole.documentElement().firstChildElement("DEVICE")));
+    }
+}
+
+// A start tag of more attributes than the reader checks in proportional
+// time is an error at the attribute beyond them; markup that is no start
+// tag counts for nothing, however many "=" it holds.
+TEST(XmlFileReader, AStartTagOfTooManyAttributesIsAnErrorAtTheOneBeyond)
+{
+    const auto attributes = [](int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += " a" + QByteArray::number(i) + "='=>'";
+        return text;
+    };
+    const QByteArray lookalikes = "<!-- <X a='1' b=2 c=\"3\"> = = --><?pi ' = = ?><![CDATA[<X a='1' b='2'>]]>"
+                                  "<T>a = b = c</T><U x=\"'=\" y='\"='/>";
+    const QByteArray doctype = "<!DOCTYPE OSTREL [<!-- it's = [ --><?pi ' = ] ?><!ENTITY e 'a=[b'>"
+                               "<!ATTLIST DATA a CDATA '=>'>]>\n";
+    const QByteArray tooMany = "<X\n" + attributes(XmlFileReader::maximumAttributes + 1) + "/>";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int stop; // -1: no error
+    };
+    const Case cases[] = {
+        {"as many as the reader takes", spectrumFile(dataLines(0, 20000) + "<X" + attributes(XmlFileReader::maximumAttributes) + "/>\n"), -1},
+        {"one more", spectrumFile(dataLines(0, 20000) + tooMany), 0},
+        {"after markup full of equals signs", spectrumFile(lookalikes.repeated(50) + dataLines(0, 1000) + tooMany), 0},
+        {"after a document type declaration", doctype + "<OSTREL>" + lookalikes + tooMany + "</OSTREL>", 0},
+        {"markup full of equals signs only", doctype + "<OSTREL>" + lookalikes.repeated(2000) + "</OSTREL>", -1},
+    };
+    for (const Case& c : cases) {
+        for (const bool useLane : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (useLane ? ", fast lane" : ""));
+            const Reading reading = readAll(c.file, useLane);
+            EXPECT_EQ(reading.error, c.stop >= 0);
+            if (c.stop >= 0) {
+                // At the "=" of the attribute beyond.
+                const int beyond = c.file.indexOf(" a" + QByteArray::number(XmlFileReader::maximumAttributes) + "=") + 1
+                    + QByteArray::number(XmlFileReader::maximumAttributes).size() + 1;
+                EXPECT_EQ((Position{reading.line, reading.column}), positionOf(c.file, beyond));
+            }
+        }
+    }
+
+    // In a 16-bit encoding too.
+    const QString wide = QString::fromLatin1("<?xml version='1.0' encoding='utf-16'?><R>" + tooMany + "</R>");
+    QBuffer buffer;
+    buffer.setData(QTextCodec::codecForName("UTF-16")->fromUnicode(wide));
+    buffer.open(QIODevice::ReadOnly);
+    XmlFileReader reader(&buffer);
+    while (reader.readNext() != QXmlStreamReader::Invalid) {
+    }
+    EXPECT_EQ(reader.errorString(),
+              QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes));
+    EXPECT_EQ(reader.lineNumber(), 2);
+}
+
+// Once reading has stopped at an error it stays there, however often the
+// caller reads on (the stream reader, asked again after the end of a file
+// cut off inside a comment, would try once more and move its column).
+TEST(XmlFileReader, AfterTheLastErrorReadingStaysWhereItStopped)
+{
+    const QByteArray files[] = {
+        "<R>\n<!-- a'?>\n<",
+        "<R>\n<?pi a\nbc",
+        spectrumFile(dataLines(0, 20000)).left(spectrumFile(dataLines(0, 20000)).indexOf("    </SPECTRUM>")) + "<!-- a\nbc",
+        "<R>\n<A>\xff</A>",
+    };
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.right(20).toStdString());
+        QBuffer buffer;
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        XmlFileReader reader(&buffer);
+        std::vector<DataPair> pairs;
+        while (reader.readNext() != QXmlStreamReader::Invalid) {
+            if (reader.xml().isEndElement() && reader.name() == QLatin1String("DATA"))
+                reader.takeDataRun(pairs);
+        }
+        const Position stop{reader.lineNumber(), reader.columnNumber()};
+        const QString error = reader.errorString();
+        EXPECT_FALSE(reader.readNextStartElement());
+        EXPECT_EQ(reader.readNext(), QXmlStreamReader::Invalid);
+        reader.skipCurrentElement();
+        EXPECT_EQ((Position{reader.lineNumber(), reader.columnNumber()}), stop);
+        EXPECT_EQ(reader.errorString(), error);
+        if (!file.contains('\xff')) {
+            EXPECT_EQ(stop, plainReaderStop(file));
+        }
+    }
 }

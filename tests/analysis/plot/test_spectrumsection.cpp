@@ -312,3 +312,49 @@ TEST(SpectrumSection, WrittenAndReadAgainGivesTheSameSection)
     EXPECT_EQ(read.rois[0].fitMethod, FitLmGaussianSkew);
     EXPECT_DOUBLE_EQ(read.rois[0].fitSkew, -0.5);
 }
+
+// An ROI limit is the position of the first point of its channel, or -1 when
+// no point has it, whatever the order of the channels.
+TEST(SpectrumSection, RoiLimitsAreTheFirstPointOfTheirChannel)
+{
+    std::vector<uint32_t> scattered;
+    for (uint32_t i = 0; i < 500; ++i)
+        scattered.push_back((i * 7919u) % 211u * 2u); // even channels, repeated, in no order
+    std::vector<uint32_t> ascending;
+    for (uint32_t i = 0; i < 500; ++i)
+        ascending.push_back(i / 3 * 2); // even channels, each three times
+    const std::vector<uint32_t> layouts[] = {
+        ascending, scattered, {40, 30, 20, 10, 0}, {7}, {},
+    };
+    std::vector<int> limits = {-5, -1};
+    for (int limit = 0; limit <= 430; ++limit)
+        limits.push_back(limit); // each even one present (or not), each odd one missing
+    limits.push_back(2147483647);
+    for (const std::vector<uint32_t>& channels : layouts) {
+        SCOPED_TRACE(channels.size());
+        QByteArray children = "<SPECTRUM>";
+        for (const uint32_t channel : channels)
+            children += "<DATA>" + QByteArray::number(channel) + " 1</DATA>";
+        children += "</SPECTRUM><ROIS>";
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            children += "<ROI><START>" + QByteArray::number(limits[i]) + "</START><END>"
+                + QByteArray::number(limits[limits.size() - 1 - i]) + "</END></ROI>";
+        children += "</ROIS>";
+        const SpectrumSection section = readSection(children);
+        ASSERT_EQ(section.rois.size(), limits.size());
+        const auto firstPoint = [&](int limit) {
+            for (std::size_t i = 0; i < channels.size(); ++i)
+                if (limit >= 0 && channels[i] == static_cast<uint32_t>(limit))
+                    return static_cast<int32_t>(i);
+            return -1;
+        };
+        for (std::size_t i = 0; i < limits.size(); ++i) {
+            EXPECT_EQ(section.rois[i].startIndex, firstPoint(limits[i])) << limits[i];
+            EXPECT_EQ(section.rois[i].endIndex, firstPoint(limits[limits.size() - 1 - i]));
+        }
+    }
+    // Without a spectrum the 100 points of a new plot, all at channel 0.
+    const SpectrumSection fresh = readSection("<ROIS><ROI><START>0</START><END>1</END></ROI></ROIS>");
+    EXPECT_EQ(fresh.rois.at(0).startIndex, 0);
+    EXPECT_EQ(fresh.rois.at(0).endIndex, -1);
+}
