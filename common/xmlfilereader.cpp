@@ -633,7 +633,7 @@ std::size_t XmlFileReader::scanRun(std::vector<DataPair>& pairs)
         if (!literal(p, dataStart))
             break;
         p += static_cast<qint64>(dataStart.size());
-        if (!number(p, pair.first) || at(p) != ' ')
+        if (!number(p, pair.first) || at(p) != ' ') // number stops at a byte of the window or its '\0'
             break;
         ++p;
         if (!number(p, pair.second) || !literal(p, dataEnd))
