@@ -24,11 +24,6 @@ constexpr int utf8Mib = 106;
 constexpr std::string_view dataStart = "<DATA>";
 constexpr std::string_view dataEnd = "</DATA>";
 
-bool isXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -568,47 +563,77 @@ std::size_t XmlFileReader::scanRun(std::vector<DataPair>& pairs)
     qint64 newlines = 0;
     qint64 tail = 0;
     std::size_t taken = 0;
-    const auto at = [this](qint64 p) { return window_.constData()[p - windowStart_]; };
+    // The window, held in locals and looked at again only where it is
+    // refilled. Its bytes are followed by a '\0' (a QByteArray's are), which
+    // is no XML space, digit or markup: the loops over spaces and digits
+    // stop at the window's end without a bound of their own, and only where
+    // one stops there is the window refilled (keeping the bytes from pos on)
+    // and the loop resumed.
+    const char* data = nullptr;
+    qint64 base = 0;
+    qint64 end = 0;
+    const auto look = [&] {
+        data = window_.constData();
+        base = windowStart_;
+        end = base + window_.size();
+    };
+    look();
+    const auto at = [&](qint64 p) { return data[p - base]; };
+    // Whether the window holds the bytes before p, refilled when it does not.
+    const auto reaches = [&](qint64 p) {
+        if (p <= end)
+            return true;
+        const bool reached = ensure(pos, p);
+        look();
+        return reached;
+    };
+    // At the window's end (its '\0'), once more of the file is in it.
+    const auto refilledAt = [&](qint64 p) { return p == end && reaches(p + 1); };
     const auto literal = [&](qint64 p, std::string_view text) {
-        return ensure(pos, p + static_cast<qint64>(text.size()))
-            && std::memcmp(window_.constData() + (p - windowStart_), text.data(), text.size()) == 0;
+        return reaches(p + static_cast<qint64>(text.size()))
+            && std::memcmp(data + (p - base), text.data(), text.size()) == 0;
     };
     // A decimal of at least one digit, as the conversion of a DATA field
     // reads it: 0 when it does not fit in 32 bits.
     const auto number = [&](qint64& p, quint32& value) {
+        constexpr quint64 tooLarge = 0xFFFFFFFFull + 1;
         const qint64 first = p;
         quint64 accumulated = 0;
-        bool overflow = false;
-        while (ensure(pos, p + 1) && isDigit(at(p))) {
-            accumulated = accumulated * 10 + static_cast<quint64>(at(p) - '0');
-            if (accumulated > 0xFFFFFFFFull) {
-                overflow = true;
-                accumulated = 0xFFFFFFFFull + 1;
+        for (;;) {
+            const char c = at(p);
+            if (isDigit(c)) {
+                accumulated = qMin(accumulated * 10 + static_cast<quint64>(c - '0'), tooLarge);
+                ++p;
+            } else if (!refilledAt(p)) {
+                break;
             }
-            ++p;
         }
-        value = overflow ? 0 : static_cast<quint32>(accumulated);
+        value = accumulated == tooLarge ? 0 : static_cast<quint32>(accumulated);
         return p > first;
     };
     for (;;) {
         qint64 p = pos;
         qint64 gapNewlines = 0;
         qint64 lineStart = -1;
-        while (ensure(pos, p + 1) && isXmlSpace(at(p))) {
-            if (at(p) == '\n' || at(p) == '\r') {
+        for (;;) {
+            const char c = at(p);
+            if (c == ' ' || c == '\t') {
+                ++p;
+            } else if (c == '\n' || c == '\r') {
                 // LF, CR LF and a lone CR each end a line.
-                if (at(p) == '\r' && ensure(pos, p + 2) && at(p + 1) == '\n')
+                if (c == '\r' && reaches(p + 2) && at(p + 1) == '\n')
                     ++p;
                 ++gapNewlines;
-                lineStart = p + 1;
+                lineStart = ++p;
+            } else if (!refilledAt(p)) {
+                break;
             }
-            ++p;
         }
         DataPair pair;
         if (!literal(p, dataStart))
             break;
         p += static_cast<qint64>(dataStart.size());
-        if (!number(p, pair.first) || !ensure(pos, p + 1) || at(p) != ' ')
+        if (!number(p, pair.first) || at(p) != ' ') // number stops at a byte of the window or its '\0'
             break;
         ++p;
         if (!number(p, pair.second) || !literal(p, dataEnd))

@@ -1,15 +1,21 @@
 // The analysis program's files, timed.
 //
-// Import of a spectra file of 1,000,000 DATA elements over 12 probes (two
-// units of six): the streaming import against the whole file parsed into a
-// DOM and walked, both giving the 12 records with their steps and counts;
-// the records of both ways are compared. The peak memory of each way is
-// measured in a process of its own (VmHWM).
+// Import of a spectra file over 12 probes (two units of six): the streaming
+// import against the whole file parsed into a DOM and walked, both giving
+// the 12 records with their steps and counts. Two files:
+// - 1,000,000 DATA elements: both ways alternately in this process, their
+//   records compared;
+// - 10,000,000 DATA elements (about 400 MB), read once beforehand so that it
+//   is cached and the figure is the reader's own: the streaming import in
+//   this process, the DOM way once in a process of its own (it needs some
+//   GB).
+// The peak memory of each way is measured in a process of its own (VmHWM).
 //
 // A document file of 65,536 points and 50 fitted ROIs: written and read.
 //
 //   bench_analysisfiles                        the whole benchmark
-//   bench_analysisfiles --memory ours|dom F    one import of file F, prints the peak
+//   bench_analysisfiles --memory ours|dom F    one import of file F, prints the
+//                                              peak before and after, and the seconds
 #include "analysis/documentfile.h"
 #include "analysis/spectrafileimport.h"
 #include "bench/benchfigures.h"
@@ -20,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -35,12 +43,11 @@ using BenchFigures::seconds;
 
 constexpr int unitCount = 2;
 constexpr int probesPerUnit = 6;
-constexpr int dataElements = 1000000;
 constexpr int rounds = 5;
 
 // A spectra file as the acquisition program writes it: every probe block
 // with its device block, calibration and an equal share of the DATA.
-void writeSpectraFile(const QString& path)
+void writeSpectraFile(const QString& path, int dataElements)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -71,7 +78,7 @@ void writeSpectraFile(const QString& path)
             const int count = last ? dataElements - written : perProbe;
             for (int step = 0; step < count; ++step) {
                 text += "                <DATA>" + QByteArray::number(step) + ' '
-                    + QByteArray::number((step * 7919 + port * 31) % 4001) + "</DATA>\n";
+                    + QByteArray::number((static_cast<qint64>(step) * 7919 + port * 31) % 4001) + "</DATA>\n";
                 if (text.size() > (1 << 20)) {
                     file.write(text);
                     text.clear();
@@ -127,14 +134,44 @@ DocumentFileContent document()
 int memoryRun(const QString& way, const QString& path)
 {
     const long before = peakKilobytes();
+    QElapsedTimer timer;
+    timer.start();
     const SpectraFileImport result = way == "ours" ? importSpectraFile(path) : DomSpectraImport::import(path);
-    std::printf("%ld %ld %zu\n", before, peakKilobytes(), result.probes.size());
+    const double time = seconds(timer);
+    std::printf("%ld %ld %.6f %zu\n", before, peakKilobytes(), time, result.probes.size());
     return 0;
 }
 
-std::pair<long, long> measuredPeak(const char* way, const QString& path)
+// One import in a process of its own: its peak memory before and after the
+// import (kB), and the import's seconds.
+struct ChildImport {
+    long before = 0;
+    long peak = 0;
+    double seconds = 0.0;
+};
+
+ChildImport childImport(const char* way, const QString& path)
 {
-    return BenchFigures::childPeakKilobytes({"--memory", way, path});
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--memory", way, path});
+    child.waitForFinished(-1);
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    return {fields.value(0).toLong(), fields.value(1).toLong(), fields.value(2).toDouble()};
+}
+
+double megabytes(qint64 bytes)
+{
+    return static_cast<double>(bytes) / 1e6;
+}
+
+// Reads the whole file once, so that the timed imports find it cached.
+void readThrough(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    while (file.read(block.data(), block.size()) > 0) {
+    }
 }
 
 bool sameRecords(const SpectraFileImport& a, const SpectraFileImport& b)
@@ -157,7 +194,9 @@ int main(int argc, char** argv)
 
     const QTemporaryDir folder;
     const QString spectra = QDir(folder.path()).filePath("spectrum_1701-1702_20240502_091500.vetra");
-    writeSpectraFile(spectra);
+    writeSpectraFile(spectra, 1000000);
+    readThrough(spectra);
+    const double size = megabytes(QFileInfo(spectra).size());
 
     std::vector<double> oursTimes;
     std::vector<double> domTimes;
@@ -180,17 +219,45 @@ int main(int argc, char** argv)
     }
     const double oursTime = median(oursTimes);
     const double domTime = *std::min_element(domTimes.begin(), domTimes.end());
-    std::printf("Import of a spectra file: %d DATA elements, %d probes, %.1f MB, %zu points imported\n",
-                dataElements, unitCount * probesPerUnit, static_cast<double>(QFileInfo(spectra).size()) / 1e6, points);
-    std::printf("  %-28s %10s %12s\n", "", "seconds", "peak MB");
-    const auto oursPeak = measuredPeak("ours", spectra);
-    const auto domPeak = measuredPeak("dom", spectra);
-    std::printf("  %-28s %10.3f %7.1f (+%.1f)\n", "streaming (median of 5)", oursTime, oursPeak.second / 1024.0,
-                (oursPeak.second - oursPeak.first) / 1024.0);
-    std::printf("  %-28s %10.3f %7.1f (+%.1f)\n", "DOM parse + walk (best of 2)", domTime, domPeak.second / 1024.0,
-                (domPeak.second - domPeak.first) / 1024.0);
+    std::printf("Import of a spectra file: 1000000 DATA elements, %d probes, %.1f MB, %zu points imported\n",
+                unitCount * probesPerUnit, size, points);
+    std::printf("  %-36s %8s %8s %12s\n", "", "seconds", "MB/s", "peak MB");
+    const ChildImport oursPeak = childImport("ours", spectra);
+    const ChildImport domPeak = childImport("dom", spectra);
+    std::printf("  %-36s %8.3f %8.0f %7.1f (+%.1f)\n", "streaming (median of 5)", oursTime, size / oursTime,
+                oursPeak.peak / 1024.0, (oursPeak.peak - oursPeak.before) / 1024.0);
+    std::printf("  %-36s %8.3f %8.0f %7.1f (+%.1f)\n", "DOM parse + walk (best of 2)", domTime, size / domTime,
+                domPeak.peak / 1024.0, (domPeak.peak - domPeak.before) / 1024.0);
     std::printf("  speed-up %.1fx%s; goals: under 0.4 s, 8x, under 100 MB added\n\n", domTime / oursTime,
                 same ? ", same records" : ", RECORDS DIFFER");
+    QFile::remove(spectra);
+
+    const QString large = QDir(folder.path()).filePath("spectrum_1701-1702_20240504_182033.vetra");
+    writeSpectraFile(large, 10000000);
+    readThrough(large);
+    const double largeSize = megabytes(QFileInfo(large).size());
+    std::vector<double> largeTimes;
+    bool largeImported = true;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const SpectraFileImport ours = importSpectraFile(large);
+        largeTimes.push_back(seconds(timer));
+        largeImported = largeImported && ours.outcome == SpectraFileImport::Outcome::Imported
+            && ours.probes.size() == static_cast<std::size_t>(unitCount * probesPerUnit);
+    }
+    const double largeTime = median(largeTimes);
+    const ChildImport largePeak = childImport("ours", large);
+    const ChildImport largeDom = childImport("dom", large);
+    std::printf("Import of a cached spectra file: 10000000 DATA elements, %d probes, %.1f MB%s\n",
+                unitCount * probesPerUnit, largeSize, largeImported ? "" : ", NOT IMPORTED");
+    std::printf("  %-36s %8s %8s %12s\n", "", "seconds", "MB/s", "peak MB");
+    std::printf("  %-36s %8.3f %8.0f %7.1f (+%.1f)\n", "streaming (median of 5)", largeTime, largeSize / largeTime,
+                largePeak.peak / 1024.0, (largePeak.peak - largePeak.before) / 1024.0);
+    std::printf("  %-36s %8.3f %8.0f %7.1f (+%.1f)\n", "DOM parse + walk (once, own process)", largeDom.seconds,
+                largeSize / largeDom.seconds, largeDom.peak / 1024.0, (largeDom.peak - largeDom.before) / 1024.0);
+    std::printf("  speed-up %.1fx; goals: at least 1000 MB/s, peak under 50 MB\n\n", largeDom.seconds / largeTime);
+    QFile::remove(large);
 
     const DocumentFileContent content = document();
     const QString path = QDir(folder.path()).filePath("document.ostrel");

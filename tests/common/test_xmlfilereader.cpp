@@ -5,6 +5,7 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,9 @@ struct Reading {
     std::size_t laneTaken = 0;
 };
 
-Reading readAll(const QByteArray& bytes, bool useLane)
+Reading readAll(QIODevice* device, bool useLane)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    XmlFileReader reader(&buffer);
+    XmlFileReader reader(device);
     Reading reading;
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -51,6 +49,46 @@ Reading readAll(const QByteArray& bytes, bool useLane)
     reading.line = reader.lineNumber();
     reading.column = reader.columnNumber();
     return reading;
+}
+
+Reading readAll(const QByteArray& bytes, bool useLane)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readAll(&buffer, useLane);
+}
+
+// A file that hands out at most chunk bytes a read, so that the reader's
+// window ends wherever the reader asked for more.
+class TricklingFile : public QIODevice {
+public:
+    TricklingFile(const QByteArray& bytes, qint64 chunk) : bytes_(bytes), chunk_(chunk)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 size = qMin(qMin(maxSize, chunk_), bytes_.size() - at_);
+        std::memcpy(data, bytes_.constData() + at_, static_cast<std::size_t>(size));
+        at_ += size;
+        return size;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 chunk_;
+    qint64 at_ = 0;
+};
+
+bool operator==(const Reading& a, const Reading& b)
+{
+    return a.pairs == b.pairs && a.otherTokens == b.otherTokens && a.error == b.error && a.line == b.line
+        && a.column == b.column;
 }
 
 QByteArray dataLines(int from, int to, const char* indent = "        ", const char* lineEnd = "\n")
@@ -211,6 +249,48 @@ TEST(XmlFileReader, TheFastLaneReadsWhatTheStreamReaderReads)
     EXPECT_GT(readAll(cases[0].file, true).laneTaken, 99000u);
     EXPECT_GT(readAll(cases[1].file, true).laneTaken, 49000u);
     EXPECT_EQ(readAll(cases[5].file, true).laneTaken, 0u);
+}
+
+// The lane reads alike wherever the reader's window ends in a run, here at
+// every byte of its elements (a file read one byte at a time) and in a few
+// other chunks, and wherever the file itself ends in a run.
+TEST(XmlFileReader, TheFastLaneReadsAlikeWhereverTheWindowOrTheFileEnds)
+{
+    // Runs longer than the reader reads ahead of what it feeds, in every
+    // form of indentation, line end and number.
+    QByteArray forms;
+    for (int block = 0; block < 100; ++block)
+        forms += dataLines(block * 100, block * 100 + 20, "\t ", "\r\n") + dataLines(0, 20, "", "\r")
+            + "<DATA>99999999999 4294967295</DATA> <DATA>0000000000000000000042 4294967296</DATA>\n"
+            + dataLines(0, 20, "  ", "\n\n") + dataLines(0, 20, "", "") + (block == 49 ? "<X/>\n" : "");
+    for (const QByteArray& file : {spectrumFile(forms), spectrumFile(forms + "<DATA>1 2</DATAX>\n")}) {
+        SCOPED_TRACE(file.endsWith("</OSTREL>\n") ? "whole" : "broken after the runs");
+        const Reading plain = readAll(file, false);
+        // Read whole, the file lies in the window at once.
+        const Reading buffered = readAll(file, true);
+        EXPECT_TRUE(buffered == plain);
+        EXPECT_GT(buffered.laneTaken, plain.pairs.size() / 2);
+        for (const qint64 chunk : {1, 7, 4099}) {
+            SCOPED_TRACE(chunk);
+            TricklingFile trickling(file, chunk);
+            const Reading lane = readAll(&trickling, true);
+            EXPECT_TRUE(lane == plain);
+            // The lane goes on past the window's end as if it were not there.
+            EXPECT_EQ(lane.laneTaken, buffered.laneTaken);
+        }
+    }
+
+    // A file cut off at every byte of its last elements, the run reaching
+    // up to the cut.
+    const QByteArray run = spectrumFile(dataLines(0, 1000, "", "\r\n") + dataLines(0, 1000, " ", "\r"));
+    const int runEnd = run.indexOf("    </SPECTRUM>");
+    for (int cut = runEnd - 30; cut <= runEnd + 2; ++cut) {
+        SCOPED_TRACE(cut);
+        const QByteArray file = run.left(cut);
+        const Reading lane = readAll(file, true);
+        EXPECT_TRUE(lane == readAll(file, false));
+        EXPECT_GT(lane.laneTaken, 1500u);
+    }
 }
 
 TEST(XmlFileReader, AnErrorIsPlacedAtItsLineAndColumnInTheFile)
