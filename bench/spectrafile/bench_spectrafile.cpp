@@ -6,8 +6,10 @@
 // files they give are compared after every save. Also times the first save
 // after a start, which reads the file once: the quick split of a file as the
 // program writes it, against the general XML reader (the same file with a
-// comment after its root, which the quick split leaves to that reader). Then
-// measures the peak memory (VmHWM) of each way in a process of its own.
+// comment after its root, which the quick split leaves to that reader), and
+// the load alone of each (SpectraFileDocument::load, the bytes looked over for
+// markup beyond the readers' limits included). Then measures the peak memory
+// (VmHWM) of each way in a process of its own.
 // Last, times the load of a current file nested deep inside its DEVICE
 // (10,000 levels; 1 MB of one nesting; 1 MB of nestings as deep as the
 // readers take) beside the goal of 0.5 s and the whole DOM's parse that the
@@ -149,6 +151,21 @@ double firstSaveWithGeneralReader(const QString& path, const QString& source, in
     return seconds(timer);
 }
 
+// The median seconds of three loads of the file at path.
+double loadSeconds(const QString& path)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        SpectraFileDocument document;
+        malloc_trim(0);
+        QElapsedTimer timer;
+        timer.start();
+        document.load(path);
+        times.push_back(seconds(timer));
+    }
+    return median(times);
+}
+
 int memoryRun(const QString& way, const QString& path)
 {
     const int stepsPerProbe = QFileInfo(path).baseName().section('_', 2, 2).toInt() / probeCount;
@@ -254,6 +271,12 @@ int main(int argc, char** argv)
         return 0;
     }
     const int sizes[] = {10000, 100000, 1000000};
+    struct Loads {
+        int elements;
+        double quick;
+        double general;
+    };
+    std::vector<Loads> loads;
     std::printf("One save adding %d steps on each of %d probes, median of %d saves (seconds)\n", stepsPerSave,
                 probeCount, rounds);
     std::printf("%10s %10s %12s %12s %9s %12s %15s\n", "DATA", "file MB", "kept", "whole DOM", "speed-up",
@@ -268,8 +291,9 @@ int main(int argc, char** argv)
             QFile::remove(copy);
             QFile::copy(source, copy);
         }
-        const double firstSaveGeneral = firstSaveWithGeneralReader(filePath(folder, elements, "general"), source,
-                                                                    stepsPerProbe);
+        const QString general = filePath(folder, elements, "general");
+        const double firstSaveGeneral = firstSaveWithGeneralReader(general, source, stepsPerProbe);
+        loads.push_back(Loads{elements, loadSeconds(source), loadSeconds(general)});
 
         Program program;
         program.stepsFrom(stepsPerProbe);
@@ -304,6 +328,11 @@ int main(int argc, char** argv)
                     static_cast<double>(QFileInfo(ours).size()) / 1e6, oursTime, domTime, domTime / oursTime,
                     firstSave, firstSaveGeneral, same ? "" : "   FILES DIFFER");
     }
+
+    std::printf("\nLoading the file alone (median of 3 loads, seconds)\n");
+    std::printf("%10s %12s %15s\n", "DATA", "quick split", "general reader");
+    for (const Loads& row : loads)
+        std::printf("%10d %12.4f %15.4f\n", row.elements, row.quick, row.general);
 
     std::printf("\nPeak memory of one such save in a process of its own (VmHWM, MB; before the save in brackets)\n");
     std::printf("%10s %22s %22s\n", "DATA", "kept", "whole DOM");
