@@ -1,11 +1,72 @@
 #include "common/xmlmarkup.h"
 
-#include <QtGlobal>
+#include <QTextCodec>
 
-// Literals, comments, instructions, CDATA sections and a document type
-// declaration with its internal subset are passed over. A file this
-// misreads is no well-formed XML, and the stream reader stops at its error
-// first.
+#include <cstring>
+
+namespace {
+
+constexpr int utf8Mib = 106;
+
+unsigned codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+unsigned codeOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+template <typename Char>
+MarkupLimit firstBeyondLimits(const Char* chars, qint64 count, int depthLimit)
+{
+    AttributeCounter counter;
+    MarkupLimit limit;
+    for (qint64 i = 0; i < count; ++i) {
+        if (!counter.follow(codeOf(chars[i])))
+            limit.kind = MarkupLimit::Kind::Attributes;
+        else if (counter.internalSubsetMet())
+            limit.kind = MarkupLimit::Kind::InternalSubset;
+        else if (depthLimit > 0 && counter.depth() > depthLimit)
+            limit.kind = MarkupLimit::Kind::Depth;
+        if (limit.found()) {
+            limit.at = i;
+            return limit;
+        }
+    }
+    return limit;
+}
+
+} // namespace
+
+MarkupLimit markupBeyondLimits(QStringView text, int depthLimit)
+{
+    return firstBeyondLimits(text.data(), text.size(), depthLimit);
+}
+
+MarkupLimit markupBeyondLimits(const char* bytes, qint64 size, int depthLimit)
+{
+    return firstBeyondLimits(bytes, size, depthLimit);
+}
+
+bool startsInWideEncoding(const char* bytes, qint64 size)
+{
+    if (size < 2)
+        return false;
+    const auto byte = [bytes](int i) { return static_cast<unsigned char>(bytes[i]); };
+    return (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE)
+        || std::memchr(bytes, 0, static_cast<std::size_t>(qMin<qint64>(4, size))) != nullptr;
+}
+
+bool namesUtf8(QStringView encoding)
+{
+    if (encoding.isEmpty())
+        return true;
+    const QTextCodec* codec = QTextCodec::codecForName(encoding.toLatin1());
+    return codec && codec->mibEnum() == utf8Mib;
+}
+
 bool AttributeCounter::follow(char32_t c)
 {
     switch (markup_) {
@@ -21,12 +82,17 @@ bool AttributeCounter::follow(char32_t c)
             markup_ = Markup::Instruction;
         } else if (c == '/') {
             markup_ = Markup::EndTag;
+            --depth_;
         } else {
             markup_ = Markup::StartTag;
             attributes_ = 0;
+            slash_ = false;
+            ++depth_;
         }
         break;
-    case Markup::StartTag:
+    case Markup::StartTag: {
+        const bool afterSlash = slash_;
+        slash_ = c == '/';
         if (c == '\'' || c == '"') {
             markup_ = Markup::Literal;
             quote_ = c;
@@ -34,8 +100,11 @@ bool AttributeCounter::follow(char32_t c)
             return ++attributes_ <= kMaxXmlAttributes;
         } else if (c == '>') {
             markup_ = Markup::Content;
+            if (afterSlash)
+                --depth_; // an empty-element tag
         }
         break;
+    }
     case Markup::Literal:
         if (c == quote_)
             markup_ = Markup::StartTag;
@@ -103,6 +172,7 @@ bool AttributeCounter::follow(char32_t c)
             quote_ = c;
         } else if (c == '[') {
             ++brackets_;
+            internalSubset_ = true;
         } else if (c == ']') {
             --brackets_;
         } else if (c == '>' && brackets_ <= 0) {
