@@ -366,26 +366,29 @@ SpectraFileDocument::LoadResult SpectraFileDocument::load(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return LoadResult::NotReadable;
 
+    // A file as this program writes it is split quickly; anything else, and
+    // a file the quick way finds not well-formed, goes through the general
+    // reader, which decides.
+    SpectraFileScan::Result scanned;
+    bool split = false;
     {
         const FileBytes bytes(file);
         if (!bytes.whole())
             return LoadResult::NotReadable;
-        // A file as this program writes it is split quickly; anything else,
-        // and a file the quick way finds not well-formed, goes through the
-        // general reader, which decides.
-        SpectraFileScan::Result scanned;
-        if (SpectraFileScan::split(bytes.data(), bytes.size(), &scanned)
-            && adopt(scanned.rest, scanned.spectraData, path) == LoadResult::Loaded)
-            return LoadResult::Loaded;
-        // The general reader never sees markup beyond the readers' limits:
-        // the stream reader would take time with the square of a tag's
-        // attributes, and the declarations of an internal subset let a small
-        // file expand without bound. It reads UTF-8 only, so the bytes show
-        // the markup.
-        if (startsInWideEncoding(bytes.data(), bytes.size())
-            || markupBeyondLimits(bytes.data(), bytes.size(), 0).found())
+        split = SpectraFileScan::split(bytes.data(), bytes.size(), &scanned);
+        // The general reader never sees markup beyond the readers' limits
+        // (none in what the quick way splits): the stream reader would take
+        // time with the square of a tag's attributes, and the declarations
+        // of an internal subset let a small file expand without bound. It
+        // reads UTF-8 only, so the bytes show the markup.
+        if (!split
+            && (startsInWideEncoding(bytes.data(), bytes.size())
+                || markupBeyondLimits(bytes.data(), bytes.size(), 0).found()))
             return LoadResult::NotWellFormed;
     }
+    if (split && adopt(scanned.rest, scanned.spectraData, path) == LoadResult::Loaded)
+        return LoadResult::Loaded;
+    scanned = SpectraFileScan::Result();
 
     if (!file.seek(0))
         return LoadResult::NotReadable;
