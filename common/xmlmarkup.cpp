@@ -2,6 +2,7 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,6 +48,13 @@ MarkupLimit markupBeyondLimits(QStringView text, int depthLimit)
 
 MarkupLimit markupBeyondLimits(const char* bytes, qint64 size, int depthLimit)
 {
+    // Every attribute counted has its "=", and an internal subset opens with
+    // a "[": without more of the one and any of the other, only the depth
+    // needs the walk (a spectra file holds neither in its DATA, and a count
+    // of bytes takes a fraction of the time).
+    if (depthLimit == 0 && !std::memchr(bytes, '[', static_cast<std::size_t>(size))
+        && std::count(bytes, bytes + size, '=') <= kMaxXmlAttributes)
+        return MarkupLimit();
     return firstBeyondLimits(bytes, size, depthLimit);
 }
 

@@ -70,6 +70,8 @@ TEST(XmlMarkup, MarkupBeyondTheLimitsIsFoundWhereItBegins)
         const MarkupLimit inCharacters = markupBeyondLimits(QString::fromUtf8(c.text), kMaxXmlElementDepth);
         EXPECT_EQ(inCharacters.kind, c.kind);
         EXPECT_EQ(inCharacters.at, c.at);
+        const MarkupLimit withoutDepth = markupBeyondLimits(c.text.constData(), c.text.size(), 0);
+        EXPECT_EQ(withoutDepth.kind, c.kind == Kind::Depth ? Kind::None : c.kind);
     }
     // Without a depth limit nesting is left to the caller.
     EXPECT_FALSE(markupBeyondLimits(deep.constData(), deep.size(), 0).found());
