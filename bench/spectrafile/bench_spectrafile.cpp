@@ -12,11 +12,13 @@
 // (VmHWM) of each way in a process of its own.
 // Last, times the load of a current file nested deep inside its DEVICE
 // (10,000 levels; 1 MB of one nesting; 1 MB of nestings as deep as the
-// readers take) beside the goal of 0.5 s and the whole DOM's parse that the
-// load did before.
+// readers take) or with attributes there (1 MB of them on one tag; 1 MB of
+// tags of as many as the readers take) beside the goal of 0.5 s and what the
+// load did before: the whole DOM's parse, or a stream reader's pass.
 //
 //   bench_spectrafile                       the whole benchmark
-//   bench_spectrafile --nesting             only the loads of nested files
+//   bench_spectrafile --nesting             only the loads of nested files and
+//                                           of attributes
 //   bench_spectrafile --memory ours|dom F   one way on file F, prints its peak
 #include "acquisition/ostrelmainwindow.h"
 #include "acquisition/ostrelprobewidget.h"
@@ -205,21 +207,29 @@ void printNestedLoads(const QDir& folder)
 {
     constexpr double goalMilliseconds = 500;
     constexpr int deviceDepth = 4;
+    // What the load did before it looked for markup beyond the readers'
+    // limits: the whole DOM's parse of the nesting, or the general reader's
+    // stream reader through the attributes.
+    enum class Before { WholeDom, StreamReader, NotRun };
     struct Row {
         const char* name;
         QByteArray content;
-        // The whole DOM's parse of one nesting of 1 MB overflows the stack.
-        bool wholeDomRuns;
+        Before before;
     };
     const Row rows[] = {
-        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), true},
-        {"1 MB, one nesting",
-         withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))), false},
+        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), Before::WholeDom},
+        {"1 MB, one nesting", withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))),
+         Before::NotRun},
         {"1 MB, nestings at the limit",
-         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), true},
+         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), Before::WholeDom},
+        {"1 MB of attributes, one tag", withinDevice(BenchFigures::tagOfAttributes(0, 1000000)),
+         Before::StreamReader},
+        {"1 MB, tags at the limit", withinDevice(BenchFigures::tagsOfAttributes(kMaxXmlAttributes, 1000000)),
+         Before::StreamReader},
     };
-    std::printf("\nLoading a current file nested deep inside DEVICE (SpectraFileDocument::load, median milliseconds)\n");
-    std::printf("%-28s %9s %10s %8s %12s %10s\n", "file", "size KB", "load", "goal", "result", "whole DOM");
+    std::printf("\nLoading a current file nested deep inside DEVICE, or with attributes there "
+                "(SpectraFileDocument::load, median milliseconds)\n");
+    std::printf("%-30s %9s %10s %8s %12s %12s\n", "file", "size KB", "load", "goal", "result", "before");
     const QString path = folder.filePath(QStringLiteral("nested.vetra"));
     for (const Row& row : rows) {
         QFile file(path);
@@ -231,19 +241,23 @@ void printNestedLoads(const QDir& folder)
             SpectraFileDocument document;
             result = document.load(path);
         });
-        char wholeDom[32] = "not run";
-        if (row.wholeDomRuns) {
+        char before[32] = "not run";
+        if (row.before == Before::WholeDom) {
             const double parse = BenchFigures::millisecondsPerRun([&] {
                 QDomDocument document;
                 document.setContent(row.content);
             });
-            std::snprintf(wholeDom, sizeof wholeDom, "%.2f", parse);
+            std::snprintf(before, sizeof before, "%.2f", parse);
+        } else if (row.before == Before::StreamReader) {
+            std::snprintf(before, sizeof before, "%.2f", BenchFigures::streamReaderMilliseconds(row.content));
         }
-        std::printf("%-28s %9.1f %10.2f %8.0f %12s %10s%s\n", row.name, row.content.size() / 1000.0, load,
+        std::printf("%-30s %9.1f %10.2f %8.0f %12s %12s%s\n", row.name, row.content.size() / 1000.0, load,
                     goalMilliseconds, result == SpectraFileDocument::LoadResult::Loaded ? "loaded" : "damaged",
-                    wholeDom, load < goalMilliseconds ? "" : "   OVER THE GOAL");
+                    before, load < goalMilliseconds ? "" : "   OVER THE GOAL");
     }
-    std::printf("(not run: the whole DOM's parse of one nesting of 1 MB overflows the stack)\n");
+    std::printf("(before: the whole DOM's parse that the load did for nesting, the median; one pass of the stream\n"
+                " reader that the general reader ran through the attributes; not run: the whole DOM's parse of one\n"
+                " nesting of 1 MB overflows the stack)\n");
 }
 
 } // namespace
