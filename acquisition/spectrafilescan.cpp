@@ -148,7 +148,7 @@ bool plainBytes(const char* data, qint64 size)
 class Scanner {
 public:
     Scanner(const char* data, qint64 size, SpectraFileScan::Result* result)
-        : begin(data), end(data + size), at(data), result(result)
+        : end(data + size), at(data), result(result)
     {
     }
 
@@ -163,7 +163,6 @@ private:
     void endRun();
     void buildRest(const char* restStart);
 
-    const char* const begin;
     const char* const end;
     const char* at;
     SpectraFileScan::Result* result;
