@@ -36,11 +36,17 @@ QByteArray fileBytes(const QString& path, bool* opened)
     return *opened ? file.readAll() : QByteArray();
 }
 
+// Whether the DOM's reading keeps the text (or CDATA section) the reader
+// stands at: a text it leaves out (domDropsText: white space only, no-break
+// spaces included) goes, a CDATA section stays whatever it holds.
+bool domKeeps(const QXmlStreamReader& xml)
+{
+    return xml.isCDATA() || !domDropsText(xml.text());
+}
+
 // Builds the document of the elements, attributes and texts a reader meets,
-// as the DOM's own parser would build it from the same reader: a text it
-// leaves out (domDropsText: white space only, no-break spaces included) is
-// left out, a CDATA section is kept whatever it holds. Without a document it
-// does nothing.
+// as the DOM's own parser would build it from the same reader: it keeps the
+// texts the DOM's reading keeps. Without a document it does nothing.
 class DocumentBuilder {
 public:
     explicit DocumentBuilder(QDomDocument* document) : document(document) {}
@@ -64,9 +70,7 @@ public:
     }
     void characters(const QXmlStreamReader& xml)
     {
-        if (!document)
-            return;
-        if (!xml.isCDATA() && domDropsText(xml.text()))
+        if (!document || !domKeeps(xml))
             return;
         const QString text = xml.text().toString();
         current.appendChild(xml.isCDATA() ? QDomNode(document->createCDATASection(text))
@@ -103,7 +107,8 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
     DocumentBuilder builder(utf8Problem.isEmpty() ? document : nullptr);
 
     // Of the root's first DEVICE child (depth 2) and that one's first SN
-    // child (depth 3); the serial number is all the text inside SN.
+    // child (depth 3); the serial number is all the text inside SN that the
+    // DOM's reading keeps (so "<SN> </SN>" holds an empty one).
     bool rootSeen = false;
     bool inDevice = false;
     bool inSerial = false;
@@ -143,7 +148,7 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
             break;
         case QXmlStreamReader::Characters:
             builder.characters(xml);
-            if (inSerial)
+            if (inSerial && domKeeps(xml))
                 head.serial += xml.text();
             break;
         case QXmlStreamReader::EntityReference:

@@ -442,34 +442,44 @@ TEST_F(DeviceSettingsFileTest, MarkupBeyondTheReadersLimitsIsRefusedBeforeTheStr
     }
 }
 
-// The document the loader takes its settings from keeps the texts that the
-// DOM's reading keeps: a text of no-break or other Unicode spaces goes, as
-// one of blanks, and a CDATA section stays whatever it holds.
+// The document the loader takes its settings from, and the serial number
+// that it and the listing compare, keep the texts that the DOM's reading
+// keeps: a text of no-break or other Unicode spaces goes, as one of blanks,
+// also between elements inside SN, and a CDATA section stays whatever it
+// holds.
 TEST_F(DeviceSettingsFileTest, TheLoadersTextsAreThoseTheDomReadingKeeps)
 {
     const QByteArray texts[] = {
         "\xc2\xa0", "\xe3\x80\x80", " \xc2\xa0\t", "&#160;", "&#x2028;", "<![CDATA[ ]]>", " <![CDATA[\xc2\xa0]]> ",
-        "\xc2\xa0x\xc2\xa0", " <!-- c --> ", "", "Probe A",
+        "\xc2\xa0x\xc2\xa0", " <!-- c --> ", "", "SP-1001<X/> ", " <X>\n</X>SP-1001\n", "SP-<X> 1 </X>1001",
     };
     const QString path = TestEnvironment::homeDir() + "/texts.dev";
-    for (const QByteArray& text : texts) {
-        writeBytes(path,
-                   fileBytes(fixture("matching.dev")).replace("<NAME>Probe A</NAME>", "<NAME>" + text + "</NAME>"));
-        const DeviceSettingsFile file = readDeviceSettingsFile(path);
-        ASSERT_EQ(file.head.kind, DeviceSettingsHead::Kind::DeviceFile) << text.toStdString();
-        const QDomElement read = file.device.firstChildElement("NAME");
-        const QDomElement dom =
-            readXmlFile(path).document.documentElement().firstChildElement("DEVICE").firstChildElement("NAME");
-        EXPECT_EQ(read.text().toStdString(), dom.text().toStdString()) << text.toStdString();
-        // The loader's document holds no comments.
-        const auto kinds = [](const QDomElement& element) {
-            std::vector<int> types;
-            for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
-                if (!child.isComment())
-                    types.push_back(child.nodeType());
-            return types;
-        };
-        EXPECT_EQ(kinds(read), kinds(dom)) << text.toStdString();
+    for (const char* name : {"NAME", "SN"}) {
+        const QByteArray element = name == QByteArray("SN") ? "<SN>SP-1001</SN>" : "<NAME>Probe A</NAME>";
+        for (const QByteArray& text : texts) {
+            const std::string which = std::string(name) + ": " + text.toStdString();
+            writeBytes(path, fileBytes(fixture("matching.dev"))
+                                 .replace(element, "<" + QByteArray(name) + ">" + text + "</" + name + ">"));
+            const DeviceSettingsFile file = readDeviceSettingsFile(path);
+            ASSERT_EQ(file.head.kind, DeviceSettingsHead::Kind::DeviceFile) << which;
+            const QDomElement read = file.device.firstChildElement(name);
+            const QDomElement dom =
+                readXmlFile(path).document.documentElement().firstChildElement("DEVICE").firstChildElement(name);
+            EXPECT_EQ(read.text().toStdString(), dom.text().toStdString()) << which;
+            // The loader's document holds no comments.
+            const auto kinds = [](const QDomElement& element) {
+                std::vector<int> types;
+                for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+                    if (!child.isComment())
+                        types.push_back(child.nodeType());
+                return types;
+            };
+            EXPECT_EQ(kinds(read), kinds(dom)) << which;
+            if (name == QByteArray("SN")) {
+                EXPECT_EQ(file.head.serial.toStdString(), dom.text().toStdString()) << which;
+                EXPECT_EQ(settingsIdsForSerial({path}, dom.text()), QStringList({"Lab A"})) << which;
+            }
+        }
     }
 }
 
