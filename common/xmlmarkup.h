@@ -26,7 +26,8 @@ public:
     // a start tag counts from the first character after its "<" (an
     // empty-element tag up to its end), an end tag closes one from its "/".
     // For markup well-formed so far it is the depth of the element being
-    // read, however many errors a lenient parser would pass over.
+    // read; errors that leave the markup's shape as it is (an attribute given
+    // twice, which a lenient parser reads past) do not change it.
     int depth() const { return depth_; }
 
     // True from the "[" that opens the internal subset of a document type
