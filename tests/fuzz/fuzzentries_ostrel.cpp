@@ -100,15 +100,12 @@ bool operator==(const Head& a, const Head& b)
         && a.serial == b.serial && a.hasSettingsId == b.hasSettingsId && a.settingsId == b.settingsId;
 }
 
-// A text with its line ends as XML reads them ("\r\n" and a lone "\r" as a
-// line feed): the DOM's parser keeps a "\r" of the file as it stands.
-QString withLineFeeds(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
 // The texts of the loader's DEVICE children against those the DOM's reading
-// gives (the texts readDeviceBlock applies), where both take the file.
+// gives (the texts readDeviceBlock applies), where both take the file. A
+// text in which the DOM's reading holds a "\r" is passed over: that parser
+// keeps the line ends of the file as they stand, where XML (and the stream
+// reader) reads "\r\n" and a lone "\r" as a line feed, so its "\r" may be
+// either.
 std::string checkDeviceTexts(const DeviceSettingsFile& file, const QString& path)
 {
     const XmlFileContent dom = readXmlFile(path);
@@ -116,8 +113,9 @@ std::string checkDeviceTexts(const DeviceSettingsFile& file, const QString& path
         return {};
     const QDomElement device = dom.document.documentElement().firstChildElement(QStringLiteral("DEVICE"));
     for (QDomElement child = device.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString text = device.firstChildElement(child.tagName()).text();
         const QDomElement read = file.device.firstChildElement(child.tagName());
-        if (read.isNull() || withLineFeeds(read.text()) != withLineFeeds(device.firstChildElement(child.tagName()).text()))
+        if (!text.contains(QLatin1Char('\r')) && (read.isNull() || read.text() != text))
             return "a device text that the loader reads otherwise than the DOM's reading";
     }
     return {};
