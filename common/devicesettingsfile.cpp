@@ -94,9 +94,9 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
     DeviceSettingsHead head;
     // The bytes are read as UTF-8, whatever encoding they declare, so the
     // stream reader reads the characters in which markup beyond the limits
-    // was looked for. Bytes that are no UTF-8 damage the file;
-    // read with replacement characters, the file still shows whether it
-    // means to be a device file.
+    // was looked for. Bytes that are no UTF-8 damage the file; read with
+    // replacement characters, the file still shows whether it means to be a
+    // device file.
     const QString utf8Problem = utf8Damage(bytes);
     // The stream reader never sees such markup: it reads up to it, as up to
     // the end of a file cut off there.
