@@ -1,8 +1,8 @@
 #include "acquisition/spectrafiledocument.h"
 
 #include "acquisition/spectrafilescan.h"
-#include "common/xmldepth.h"
 #include "common/xmlfile.h"
+#include "common/xmlmarkup.h"
 
 #include <QDomComment>
 #include <QFile>
@@ -65,17 +65,9 @@ void forEachProbeSpectrum(const QDomElement& root, F&& f)
                 f(spectrum);
 }
 
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            return false;
-    return true;
-}
-
 // Leaves the text under parent as reading the written file back gives it:
-// adjacent text nodes become one, and text of blanks only (an empty text
-// included) goes.
+// adjacent text nodes become one, and a text that the DOM's reading leaves
+// out (domDropsText: blanks only, no-break spaces included, or empty) goes.
 void settleText(QDomNode parent)
 {
     QDomNode child = parent.firstChild();
@@ -94,7 +86,7 @@ void settleText(QDomNode parent)
             next = next.nextSibling();
             parent.removeChild(merged);
         }
-        if (isBlank(text))
+        if (domDropsText(text))
             parent.removeChild(child);
         else if (text.size() != child.nodeValue().size())
             child.setNodeValue(text);
@@ -163,6 +155,11 @@ SpectraFileDocument::LoadResult HoldingReader::run()
         const bool inSpectrumRun = inRun && depth == spectrumDepth + 1;
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartDocument:
+            // The file is read as UTF-8 only, as the program writes it: its
+            // bytes, in which markup beyond the readers' limits was looked
+            // for, are then the characters this reader reads.
+            if (!namesUtf8(reader.documentEncoding()))
+                return LoadResult::NotWellFormed;
             continue; // the declaration is written anew at every save
         case QXmlStreamReader::EndDocument:
             return LoadResult::Loaded;
@@ -322,6 +319,36 @@ private:
     int error = 0;
 };
 
+// The bytes of an open file: mapped into memory, or read whole where the
+// system does not map it.
+class FileBytes {
+public:
+    explicit FileBytes(QFile& file) : file(file), size_(file.size())
+    {
+        mapped = size_ > 0 ? file.map(0, size_) : nullptr;
+        if (!mapped)
+            copy = file.readAll();
+    }
+    ~FileBytes()
+    {
+        if (mapped)
+            file.unmap(mapped);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    const char* data() const { return mapped ? reinterpret_cast<const char*>(mapped) : copy.constData(); }
+    qint64 size() const { return mapped ? size_ : copy.size(); }
+    // False when fewer bytes could be read than the file holds.
+    bool whole() const { return size() == size_; }
+
+private:
+    QFile& file;
+    const qint64 size_;
+    uchar* mapped = nullptr;
+    QByteArray copy;
+};
+
 // Why a write or commit of a save file failed, in the system's words. A save
 // file keeps no reason for a write the system refused (its error string is
 // then "Unknown error"), so the errno of the failing call is asked first.
@@ -342,16 +369,26 @@ SpectraFileDocument::LoadResult SpectraFileDocument::load(const QString& path)
     // A file as this program writes it is split quickly; anything else, and
     // a file the quick way finds not well-formed, goes through the general
     // reader, which decides.
+    SpectraFileScan::Result scanned;
+    bool split = false;
     {
-        const qint64 size = file.size();
-        const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-        SpectraFileScan::Result scanned;
-        const bool split = mapped && SpectraFileScan::split(reinterpret_cast<const char*>(mapped), size, &scanned);
-        if (mapped)
-            file.unmap(const_cast<uchar*>(mapped));
-        if (split && adopt(scanned.rest, scanned.spectraData, path) == LoadResult::Loaded)
-            return LoadResult::Loaded;
+        const FileBytes bytes(file);
+        if (!bytes.whole())
+            return LoadResult::NotReadable;
+        split = SpectraFileScan::split(bytes.data(), bytes.size(), &scanned);
+        // The general reader never sees markup beyond the readers' limits
+        // (none in what the quick way splits): the stream reader would take
+        // time with the square of a tag's attributes, and the declarations
+        // of an internal subset let a small file expand without bound. It
+        // reads UTF-8 only, so the bytes show the markup.
+        if (!split
+            && (startsInWideEncoding(bytes.data(), bytes.size())
+                || markupBeyondLimits(bytes.data(), bytes.size(), 0).found()))
+            return LoadResult::NotWellFormed;
     }
+    if (split && adopt(scanned.rest, scanned.spectraData, path) == LoadResult::Loaded)
+        return LoadResult::Loaded;
+    scanned = SpectraFileScan::Result();
 
     if (!file.seek(0))
         return LoadResult::NotReadable;

@@ -36,8 +36,14 @@ public:
     enum class LoadResult {
         Loaded,
         NotReadable,   // the file could not be opened
-        // Not XML throughout (truncated, or damaged), or elements nested
-        // deeper than kMaxXmlElementDepth, which no file of the program is.
+        // Not XML throughout (truncated, or damaged), or markup that no
+        // file of the program holds and that would cost a reader more than
+        // time in proportion to the file (markupBeyondLimits,
+        // common/xmlmarkup.h): elements nested deeper than
+        // kMaxXmlElementDepth, a start tag of more than kMaxXmlAttributes
+        // attributes, a document type declaration with an internal subset.
+        // Also a file in another encoding than UTF-8, which the program
+        // writes only.
         NotWellFormed,
         ForeignRoot // the root element is not OSTREL
     };
@@ -45,9 +51,10 @@ public:
     // Reads the file at path in one pass, holding DATA as it goes, so the
     // bulk of the data never becomes DOM nodes; a file as this program
     // writes it is split without a general XML reader (SpectraFileScan).
-    // Either way reading stops at the first element nested too deep, so the
-    // time is in proportion to the file and no deep tree reaches the DOM or
-    // its recursive writer. Line ends in texts read as line feeds, as XML
+    // Either way reading stops at the first element nested too deep, and no
+    // reader is given markup beyond the other limits, so the time is in
+    // proportion to the file and no deep tree reaches the DOM or its
+    // recursive writer. Line ends in texts read as line feeds, as XML
     // reads them ("\r\n" and a lone "\r" alike).
     // Anything but Loaded leaves the document empty.
     LoadResult load(const QString& path);
@@ -68,8 +75,8 @@ public:
     // False, with the system's reason in errorString (such as "No space left
     // on device"), when the file was not written.
     // Afterwards the document is what reading the file back would give (no
-    // empty or blank text), so each save writes what parsing the file and
-    // writing it again would.
+    // text that the DOM's reading leaves out: domDropsText, common/xmlfile.h),
+    // so each save writes what parsing the file and writing it again would.
     bool save(const QString& path, QString* errorString);
 
     // True when this document is what the file at path holds now: it was

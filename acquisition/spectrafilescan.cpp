@@ -148,7 +148,7 @@ bool plainBytes(const char* data, qint64 size)
 class Scanner {
 public:
     Scanner(const char* data, qint64 size, SpectraFileScan::Result* result)
-        : begin(data), end(data + size), at(data), result(result)
+        : end(data + size), at(data), result(result)
     {
     }
 
@@ -163,7 +163,6 @@ private:
     void endRun();
     void buildRest(const char* restStart);
 
-    const char* const begin;
     const char* const end;
     const char* at;
     SpectraFileScan::Result* result;
@@ -191,6 +190,9 @@ bool Scanner::run()
         const auto* lt = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
         const char* textEnd = lt ? lt : end;
         if (textEnd > at) {
+            // Blank as XML has it. A text of other spaces (no-break ones)
+            // stays in the rest and ends a run, as it does for the general
+            // reader; the DOM that takes the rest leaves it out for both.
             const bool blank = allBlank(at, textEnd);
             if (open.empty() && !blank)
                 return false; // text outside the root

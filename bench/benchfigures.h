@@ -7,6 +7,7 @@
 #include <QList>
 #include <QProcess>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -92,6 +93,38 @@ inline QByteArray nestingsOf(int levels, int size)
 inline int levelsForSize(int size)
 {
     return size / 7;
+}
+
+// A start tag "<N" of count attributes " a0=''" and on (more, until it fills
+// at least size bytes), closed as empty: the bytes a hostile file puts where
+// a reader expects one attribute at most.
+inline QByteArray tagOfAttributes(int count, int size = 0)
+{
+    QByteArray tag = "<N";
+    for (int i = 0; i < count || tag.size() < size; ++i)
+        tag += " a" + QByteArray::number(i) + "=''";
+    return tag + "/>";
+}
+
+// Tags of count attributes each, one after the other, until they fill at
+// least size bytes.
+inline QByteArray tagsOfAttributes(int count, int size)
+{
+    const QByteArray one = tagOfAttributes(count);
+    return one.repeated((size + one.size() - 1) / one.size());
+}
+
+// The milliseconds of one pass of a plain stream reader through bytes, as a
+// reader that does not look for markup beyond its limits first makes it.
+inline double streamReaderMilliseconds(const QByteArray& bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    return milliseconds(timer);
 }
 
 // Before the application is made: the offscreen platform, unless the

@@ -4,9 +4,9 @@
 
 #include "common/filetext.h"
 #include "common/probedevice.h"
-#include "common/xmldepth.h"
 #include "common/wallclock.h"
 #include "common/xmlfile.h"
+#include "common/xmlmarkup.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -36,9 +36,17 @@ QByteArray fileBytes(const QString& path, bool* opened)
     return *opened ? file.readAll() : QByteArray();
 }
 
+// Whether the DOM's reading keeps the text (or CDATA section) the reader
+// stands at: a text it leaves out (domDropsText: white space only, no-break
+// spaces included) goes, a CDATA section stays whatever it holds.
+bool domKeeps(const QXmlStreamReader& xml)
+{
+    return xml.isCDATA() || !domDropsText(xml.text());
+}
+
 // Builds the document of the elements, attributes and texts a reader meets,
-// as the DOM's own parser would build it from the same reader: a text of
-// white space only is left out. Without a document it does nothing.
+// as the DOM's own parser would build it from the same reader: it keeps the
+// texts the DOM's reading keeps. Without a document it does nothing.
 class DocumentBuilder {
 public:
     explicit DocumentBuilder(QDomDocument* document) : document(document) {}
@@ -62,11 +70,9 @@ public:
     }
     void characters(const QXmlStreamReader& xml)
     {
-        if (!document)
+        if (!document || !domKeeps(xml))
             return;
         const QString text = xml.text().toString();
-        if (text.trimmed().isEmpty())
-            return;
         current.appendChild(xml.isCDATA() ? QDomNode(document->createCDATASection(text))
                                           : QDomNode(document->createTextNode(text)));
     }
@@ -81,24 +87,28 @@ private:
 // and, for the loader, builds its document (of use only when the file is a
 // device file). Names are taken as they stand (no namespace processing:
 // "x:NOTE" is a name like any other). Reading stops at the first element
-// nested deeper than kMaxXmlElementDepth, so the time is in proportion to
-// the file.
+// nested deeper than kMaxXmlElementDepth and before markup beyond the other
+// limits of the readers, so the time is in proportion to the file.
 DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* document)
 {
     DeviceSettingsHead head;
-    // Bytes that are no UTF-8 damage the file; read with replacement
-    // characters, the file still shows whether it means to be a device file.
+    // The bytes are read as UTF-8, whatever encoding they declare, so the
+    // stream reader reads the characters in which markup beyond the limits
+    // was looked for. Bytes that are no UTF-8 damage the file; read with
+    // replacement characters, the file still shows whether it means to be a
+    // device file.
     const QString utf8Problem = utf8Damage(bytes);
-    QXmlStreamReader xml;
-    if (utf8Problem.isEmpty())
-        xml.addData(bytes);
-    else
-        xml.addData(QString::fromUtf8(bytes));
+    // The stream reader never sees such markup: it reads up to it, as up to
+    // the end of a file cut off there.
+    const MarkupLimit limit = markupBeyondLimits(bytes.constData(), bytes.size(), 0);
+    const int readable = limit.found() ? static_cast<int>(limit.at) : bytes.size();
+    QXmlStreamReader xml(QString::fromUtf8(bytes.constData(), readable));
     xml.setNamespaceProcessing(false);
     DocumentBuilder builder(utf8Problem.isEmpty() ? document : nullptr);
 
     // Of the root's first DEVICE child (depth 2) and that one's first SN
-    // child (depth 3); the serial number is all the text inside SN.
+    // child (depth 3); the serial number is all the text inside SN that the
+    // DOM's reading keeps (so "<SN> </SN>" holds an empty one).
     bool rootSeen = false;
     bool inDevice = false;
     bool inSerial = false;
@@ -138,7 +148,7 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
             break;
         case QXmlStreamReader::Characters:
             builder.characters(xml);
-            if (inSerial)
+            if (inSerial && domKeeps(xml))
                 head.serial += xml.text();
             break;
         case QXmlStreamReader::EntityReference:
@@ -151,17 +161,21 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
     }
     if (!rootSeen)
         return DeviceSettingsHead();
-    head.damage = utf8Problem;
-    if (head.damage.isEmpty() && tooDeep) {
-        head.damage = QStringLiteral("The file nests elements more than %1 deep (line %2, column %3).")
-                          .arg(kMaxXmlElementDepth)
-                          .arg(xml.lineNumber())
-                          .arg(xml.columnNumber());
-    } else if (head.damage.isEmpty() && xml.hasError()) {
-        head.damage = QStringLiteral("The file is not well-formed XML: %1 (line %2, column %3).")
-                          .arg(xml.errorString())
-                          .arg(xml.lineNumber())
-                          .arg(xml.columnNumber());
+    const QString place = QStringLiteral("(line %1, column %2)").arg(xml.lineNumber()).arg(xml.columnNumber());
+    if (!utf8Problem.isEmpty()) {
+        head.damage = utf8Problem;
+    } else if (tooDeep) {
+        head.damage =
+            QStringLiteral("The file nests elements more than %1 deep %2.").arg(kMaxXmlElementDepth).arg(place);
+    } else if (limit.found() && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        // Read up to where the markup beyond the limits begins.
+        head.damage = limit.kind == MarkupLimit::Kind::Attributes
+            ? QStringLiteral("The file has a start tag of more than %1 attributes %2.")
+                  .arg(kMaxXmlAttributes)
+                  .arg(place)
+            : QStringLiteral("The file declares markup of its own in a document type declaration %1.").arg(place);
+    } else if (xml.hasError()) {
+        head.damage = QStringLiteral("The file is not well-formed XML: %1 %2.").arg(xml.errorString(), place);
     }
     head.kind = head.damage.isEmpty() ? DeviceSettingsHead::Kind::DeviceFile : DeviceSettingsHead::Kind::Damaged;
     if (head.kind == DeviceSettingsHead::Kind::Damaged) {

@@ -19,11 +19,19 @@
 // no namespace declares ("x:NOTE") is a name like any other.
 //
 // A file is damaged when its bytes are not valid UTF-8 (the system writes
-// its files in UTF-8 only), when it is not well-formed XML from the first
-// byte to the last, or when it nests elements deeper than
-// kMaxXmlElementDepth (the root at depth 1; the system writes three levels);
-// a damaged file is neither listed nor applied. Reading stops at the first
-// element nested too deep, so it takes time in proportion to the file.
+// its files in UTF-8 only, and reads them so whatever encoding they
+// declare), when it is not well-formed XML from the first byte to the last,
+// when it nests elements deeper than kMaxXmlElementDepth (the root at depth
+// 1; the system writes three levels) or when a start tag has more than
+// kMaxXmlAttributes attributes (the system writes one); a damaged file is
+// neither listed nor applied. Reading stops at the first element nested too
+// deep, and before a tag of too many attributes or a document type
+// declaration with an internal subset (whose entities and default attributes
+// would expand a small file without bound; markupBeyondLimits,
+// common/xmlmarkup.h), so it takes time in proportion to the file. A file
+// whose root element is not reached before such a stop (the stop lies in its
+// prolog, as an internal subset always does, or in the root's own start tag)
+// is, like a file cut off there, no device file.
 struct DeviceSettingsHead {
     enum class Kind {
         NotDeviceFile, // cannot be opened, or no root element OSTREL
@@ -52,8 +60,9 @@ DeviceSettingsHead scanDeviceSettings(const QByteArray& bytes);
 
 // A device settings file read for loading: the scan, and for a device file
 // the document of its elements, attributes and texts (built in the same
-// pass, a text of white space only left out as the DOM's parser leaves it) with
-// its DEVICE element. Anything but a device file leaves both null.
+// pass; a text that the DOM's reading leaves out, domDropsText in
+// common/xmlfile.h, is left out, a CDATA section kept) with its DEVICE
+// element. Anything but a device file leaves both null.
 struct DeviceSettingsFile {
     DeviceSettingsHead head;
     QDomDocument document;

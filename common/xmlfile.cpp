@@ -1,13 +1,13 @@
 #include "common/xmlfile.h"
 
-#include "common/xmldepth.h"
+#include "common/xmlmarkup.h"
 
 #include <QDomElement>
 #include <QDomText>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
-#include <QXmlStreamReader>
+#include <QXmlInputSource>
 
 #include <algorithm>
 
@@ -21,29 +21,20 @@ bool isXmlCharacter(uint codePoint)
         || (codePoint >= 0x10000 && codePoint <= 0x10FFFF);
 }
 
-// True when an element of the bytes lies deeper than kMaxXmlElementDepth.
-// Reads as far as that element or the first error, decoded as UTF-8 with
-// replacement characters, so a byte that is no UTF-8 does not end the look
-// before the DOM's parser, which reads on past it, would meet the depth.
-bool nestedTooDeep(const QByteArray& bytes)
+// The characters of an XML file as the DOM's parser decodes them: by its
+// first bytes (a byte-order mark, or the zero bytes of a 16- or 32-bit
+// encoding around its first "<") and then by the encoding its declaration
+// names, with replacement characters for bytes that do not decode.
+QString domCharacters(const QByteArray& bytes)
 {
-    QXmlStreamReader xml(QString::fromUtf8(bytes));
-    xml.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > kMaxXmlElementDepth)
-                return true;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
+    QString text;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QXmlInputSource source;
+    source.setData(bytes);
+    text = source.data();
+    QT_WARNING_POP
+    return text;
 }
 
 bool& commitsFail()
@@ -111,9 +102,15 @@ XmlFileContent readXmlFile(const QString& path)
     content.opened = true;
     const QByteArray bytes = file.readAll();
     content.empty = bytes.isEmpty();
-    // The DOM's parser takes time in the square of the depth, and the DOM's
-    // recursion a stack frame per level: a tree so deep is not given to it.
-    content.wellFormed = !nestedTooDeep(bytes) && content.document.setContent(bytes);
+    // The DOM's parser takes time in the square of the depth and a stack
+    // frame per level, and it reads on past errors that a stream reader
+    // stops at (an attribute given twice): the depth is that of the markup
+    // itself, followed in the characters the parser is given. Nor does it
+    // get an internal subset, whose entities and default attributes it
+    // expands without bound, or a tag of more attributes than any reader
+    // takes.
+    const QString text = domCharacters(bytes);
+    content.wellFormed = !markupBeyondLimits(text, kMaxXmlElementDepth).found() && content.document.setContent(text);
     return content;
 }
 

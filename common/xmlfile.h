@@ -22,9 +22,12 @@ QString xmlSafeText(const QString& text);
 // What reading an XML file gave: the document as the parser left it (empty
 // when the file could not be opened; parse errors do not stop the parser's
 // use), whether the file could be opened, whether it held any byte, and
-// whether it parsed as a whole. A file that nests elements deeper than
-// kMaxXmlElementDepth (common/xmldepth.h) is not well-formed here and leaves
-// the document empty; the time then stays in proportion to the file.
+// whether it parsed as a whole. A file whose markup goes beyond what the
+// readers of the system's files take (markupBeyondLimits, common/xmlmarkup.h:
+// elements nested deeper than kMaxXmlElementDepth, a start tag of more than
+// kMaxXmlAttributes attributes, a document type declaration with an internal
+// subset) is not well-formed here and leaves the document empty; the time
+// then stays in proportion to the file, and the stack bounded.
 struct XmlFileContent {
     QDomDocument document;
     bool opened = false;

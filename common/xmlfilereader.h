@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/xmlmarkup.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
@@ -65,7 +67,7 @@ DataPair dataPairFromText(const QString& text);
 // does.
 class XmlFileReader {
 public:
-    static constexpr int maximumAttributes = 256;
+    static constexpr int maximumAttributes = kMaxXmlAttributes;
 
     // device must be open for reading and outlive the reader.
     explicit XmlFileReader(QIODevice* device);
@@ -129,36 +131,6 @@ private:
         qint64 offset;
         qint64 newlines;
         qint64 tail; // characters after its last line end (all of it without one)
-    };
-
-    // Follows the markup of a file one character at a time, as far as
-    // telling start tags and their attributes from everything else needs.
-    class AttributeCounter {
-    public:
-        // False at the "=" of an attribute beyond maximumAttributes.
-        bool follow(char32_t c);
-
-    private:
-        enum class Markup : unsigned char {
-            Content,
-            Open, // after "<"
-            StartTag,
-            Literal, // an attribute value
-            EndTag,
-            Instruction,
-            Bang, // after "<!"
-            Comment,
-            CData,
-            Declaration, // a document type declaration
-            DeclarationLiteral,
-            DeclarationComment,
-            DeclarationInstruction,
-        };
-        Markup markup_ = Markup::Content;
-        int attributes_ = 0; // of the start tag being followed
-        int matched_ = 0;    // characters of a delimiter matched
-        int brackets_ = 0;   // "[" open in a document type declaration
-        char32_t quote_ = 0; // that opened the literal being followed
     };
 
     bool ensure(qint64 keepFrom, qint64 end);

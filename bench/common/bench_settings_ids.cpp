@@ -2,8 +2,10 @@
 // one probe, as the probe widget's configurations menu does, and prints the
 // time it takes. Then times the loader's read of one file nested deep inside
 // its DEVICE (10,000 levels; 1 MB of one nesting; 1 MB of nestings as deep as
-// the readers take), and the listing of a folder of that one file, beside the
-// goal of 0.5 s and the whole DOM's parse that the loader did before.
+// the readers take) or with attributes there (1 MB of them on one tag; 1 MB
+// of tags of as many as the readers take), and the listing of a folder of
+// that one file, beside the goal of 0.5 s and what the loader did before:
+// the whole DOM's parse, or a stream reader's pass.
 #include "bench/benchfigures.h"
 #include "common/devicesettingsfile.h"
 #include "common/probedevice.h"
@@ -61,22 +63,29 @@ void printNestedReads(const QString& folder)
 {
     constexpr double goalMilliseconds = 500;
     constexpr int deviceDepth = 2;
+    // What the loader did before it looked for markup beyond the readers'
+    // limits: the whole DOM's parse of the nesting, or its stream reader's
+    // pass through the attributes.
+    enum class Before { WholeDom, StreamReader, NotRun };
     struct Row {
         const char* name;
         QByteArray content;
-        // The whole DOM's parse of one nesting of 1 MB overflows the stack.
-        bool wholeDomRuns;
+        Before before;
     };
     const Row rows[] = {
-        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), true},
-        {"1 MB, one nesting",
-         withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))), false},
+        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), Before::WholeDom},
+        {"1 MB, one nesting", withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))),
+         Before::NotRun},
         {"1 MB, nestings at the limit",
-         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), true},
+         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), Before::WholeDom},
+        {"1 MB of attributes, one tag", withinDevice(BenchFigures::tagOfAttributes(0, 1000000)),
+         Before::StreamReader},
+        {"1 MB, tags at the limit", withinDevice(BenchFigures::tagsOfAttributes(kMaxXmlAttributes, 1000000)),
+         Before::StreamReader},
     };
-    std::printf("\nOne device settings file nested deep inside DEVICE (median milliseconds)\n");
-    std::printf("%-28s %9s %10s %10s %8s %20s %10s\n", "file", "size KB", "loader", "listing", "goal", "result",
-                "whole DOM");
+    std::printf("\nOne device settings file nested deep inside DEVICE, or with attributes there (median milliseconds)\n");
+    std::printf("%-30s %9s %10s %10s %8s %20s %10s\n", "file", "size KB", "loader", "listing", "goal", "result",
+                "before");
     const QString path = QDir(folder).filePath("nested.dev");
     for (const Row& row : rows) {
         QFile file(path);
@@ -88,22 +97,26 @@ void printNestedReads(const QString& folder)
         QString listed;
         const double listing =
             BenchFigures::millisecondsPerRun([&] { listed = settingsIdsForSerial({path}, "SP-000042").value(0); });
-        char wholeDom[32] = "not run";
-        if (row.wholeDomRuns) {
+        char before[32] = "not run";
+        if (row.before == Before::WholeDom) {
             const double parse = BenchFigures::millisecondsPerRun([&] {
                 QXmlStreamReader xml(row.content);
                 QDomDocument document;
                 document.setContent(&xml, false);
             });
-            std::snprintf(wholeDom, sizeof wholeDom, "%.2f", parse);
+            std::snprintf(before, sizeof before, "%.2f", parse);
+        } else if (row.before == Before::StreamReader) {
+            std::snprintf(before, sizeof before, "%.2f", BenchFigures::streamReaderMilliseconds(row.content));
         }
         const QByteArray result = QByteArray(kind == DeviceSettingsHead::Kind::Damaged ? "damaged" : "loaded")
             + (listed == " " ? ", not listed" : ", listed");
-        std::printf("%-28s %9.1f %10.2f %10.2f %8.0f %20s %10s%s\n", row.name, row.content.size() / 1000.0, loader,
-                    listing, goalMilliseconds, result.constData(), wholeDom,
+        std::printf("%-30s %9.1f %10.2f %10.2f %8.0f %20s %10s%s\n", row.name, row.content.size() / 1000.0, loader,
+                    listing, goalMilliseconds, result.constData(), before,
                     loader < goalMilliseconds && listing < goalMilliseconds ? "" : "   OVER THE GOAL");
     }
-    std::printf("(not run: the whole DOM's parse of one nesting of 1 MB overflows the stack)\n");
+    std::printf("(before: the whole DOM's parse that the loader did for nesting, the median; one pass of the stream\n"
+                " reader that both ran through the attributes; not run: the whole DOM's parse of one nesting of\n"
+                " 1 MB overflows the stack)\n");
 }
 
 } // namespace

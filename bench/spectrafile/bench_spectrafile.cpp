@@ -6,15 +6,19 @@
 // files they give are compared after every save. Also times the first save
 // after a start, which reads the file once: the quick split of a file as the
 // program writes it, against the general XML reader (the same file with a
-// comment after its root, which the quick split leaves to that reader). Then
-// measures the peak memory (VmHWM) of each way in a process of its own.
+// comment after its root, which the quick split leaves to that reader), and
+// the load alone of each (SpectraFileDocument::load, the bytes looked over for
+// markup beyond the readers' limits included). Then measures the peak memory
+// (VmHWM) of each way in a process of its own.
 // Last, times the load of a current file nested deep inside its DEVICE
 // (10,000 levels; 1 MB of one nesting; 1 MB of nestings as deep as the
-// readers take) beside the goal of 0.5 s and the whole DOM's parse that the
-// load did before.
+// readers take) or with attributes there (1 MB of them on one tag; 1 MB of
+// tags of as many as the readers take) beside the goal of 0.5 s and what the
+// load did before: the whole DOM's parse, or a stream reader's pass.
 //
 //   bench_spectrafile                       the whole benchmark
-//   bench_spectrafile --nesting             only the loads of nested files
+//   bench_spectrafile --nesting             only the loads of nested files and
+//                                           of attributes
 //   bench_spectrafile --memory ours|dom F   one way on file F, prints its peak
 #include "acquisition/ostrelmainwindow.h"
 #include "acquisition/ostrelprobewidget.h"
@@ -149,6 +153,21 @@ double firstSaveWithGeneralReader(const QString& path, const QString& source, in
     return seconds(timer);
 }
 
+// The median seconds of three loads of the file at path.
+double loadSeconds(const QString& path)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        SpectraFileDocument document;
+        malloc_trim(0);
+        QElapsedTimer timer;
+        timer.start();
+        document.load(path);
+        times.push_back(seconds(timer));
+    }
+    return median(times);
+}
+
 int memoryRun(const QString& way, const QString& path)
 {
     const int stepsPerProbe = QFileInfo(path).baseName().section('_', 2, 2).toInt() / probeCount;
@@ -188,21 +207,29 @@ void printNestedLoads(const QDir& folder)
 {
     constexpr double goalMilliseconds = 500;
     constexpr int deviceDepth = 4;
+    // What the load did before it looked for markup beyond the readers'
+    // limits: the whole DOM's parse of the nesting, or the general reader's
+    // stream reader through the attributes.
+    enum class Before { WholeDom, StreamReader, NotRun };
     struct Row {
         const char* name;
         QByteArray content;
-        // The whole DOM's parse of one nesting of 1 MB overflows the stack.
-        bool wholeDomRuns;
+        Before before;
     };
     const Row rows[] = {
-        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), true},
-        {"1 MB, one nesting",
-         withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))), false},
+        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), Before::WholeDom},
+        {"1 MB, one nesting", withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))),
+         Before::NotRun},
         {"1 MB, nestings at the limit",
-         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), true},
+         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), Before::WholeDom},
+        {"1 MB of attributes, one tag", withinDevice(BenchFigures::tagOfAttributes(0, 1000000)),
+         Before::StreamReader},
+        {"1 MB, tags at the limit", withinDevice(BenchFigures::tagsOfAttributes(kMaxXmlAttributes, 1000000)),
+         Before::StreamReader},
     };
-    std::printf("\nLoading a current file nested deep inside DEVICE (SpectraFileDocument::load, median milliseconds)\n");
-    std::printf("%-28s %9s %10s %8s %12s %10s\n", "file", "size KB", "load", "goal", "result", "whole DOM");
+    std::printf("\nLoading a current file nested deep inside DEVICE, or with attributes there "
+                "(SpectraFileDocument::load, median milliseconds)\n");
+    std::printf("%-30s %9s %10s %8s %12s %12s\n", "file", "size KB", "load", "goal", "result", "before");
     const QString path = folder.filePath(QStringLiteral("nested.vetra"));
     for (const Row& row : rows) {
         QFile file(path);
@@ -214,19 +241,23 @@ void printNestedLoads(const QDir& folder)
             SpectraFileDocument document;
             result = document.load(path);
         });
-        char wholeDom[32] = "not run";
-        if (row.wholeDomRuns) {
+        char before[32] = "not run";
+        if (row.before == Before::WholeDom) {
             const double parse = BenchFigures::millisecondsPerRun([&] {
                 QDomDocument document;
                 document.setContent(row.content);
             });
-            std::snprintf(wholeDom, sizeof wholeDom, "%.2f", parse);
+            std::snprintf(before, sizeof before, "%.2f", parse);
+        } else if (row.before == Before::StreamReader) {
+            std::snprintf(before, sizeof before, "%.2f", BenchFigures::streamReaderMilliseconds(row.content));
         }
-        std::printf("%-28s %9.1f %10.2f %8.0f %12s %10s%s\n", row.name, row.content.size() / 1000.0, load,
+        std::printf("%-30s %9.1f %10.2f %8.0f %12s %12s%s\n", row.name, row.content.size() / 1000.0, load,
                     goalMilliseconds, result == SpectraFileDocument::LoadResult::Loaded ? "loaded" : "damaged",
-                    wholeDom, load < goalMilliseconds ? "" : "   OVER THE GOAL");
+                    before, load < goalMilliseconds ? "" : "   OVER THE GOAL");
     }
-    std::printf("(not run: the whole DOM's parse of one nesting of 1 MB overflows the stack)\n");
+    std::printf("(before: the whole DOM's parse that the load did for nesting, the median; one pass of the stream\n"
+                " reader that the general reader ran through the attributes; not run: the whole DOM's parse of one\n"
+                " nesting of 1 MB overflows the stack)\n");
 }
 
 } // namespace
@@ -254,6 +285,12 @@ int main(int argc, char** argv)
         return 0;
     }
     const int sizes[] = {10000, 100000, 1000000};
+    struct Loads {
+        int elements;
+        double quick;
+        double general;
+    };
+    std::vector<Loads> loads;
     std::printf("One save adding %d steps on each of %d probes, median of %d saves (seconds)\n", stepsPerSave,
                 probeCount, rounds);
     std::printf("%10s %10s %12s %12s %9s %12s %15s\n", "DATA", "file MB", "kept", "whole DOM", "speed-up",
@@ -268,8 +305,9 @@ int main(int argc, char** argv)
             QFile::remove(copy);
             QFile::copy(source, copy);
         }
-        const double firstSaveGeneral = firstSaveWithGeneralReader(filePath(folder, elements, "general"), source,
-                                                                    stepsPerProbe);
+        const QString general = filePath(folder, elements, "general");
+        const double firstSaveGeneral = firstSaveWithGeneralReader(general, source, stepsPerProbe);
+        loads.push_back(Loads{elements, loadSeconds(source), loadSeconds(general)});
 
         Program program;
         program.stepsFrom(stepsPerProbe);
@@ -304,6 +342,11 @@ int main(int argc, char** argv)
                     static_cast<double>(QFileInfo(ours).size()) / 1e6, oursTime, domTime, domTime / oursTime,
                     firstSave, firstSaveGeneral, same ? "" : "   FILES DIFFER");
     }
+
+    std::printf("\nLoading the file alone (median of 3 loads, seconds)\n");
+    std::printf("%10s %12s %15s\n", "DATA", "quick split", "general reader");
+    for (const Loads& row : loads)
+        std::printf("%10d %12.4f %15.4f\n", row.elements, row.quick, row.general);
 
     std::printf("\nPeak memory of one such save in a process of its own (VmHWM, MB; before the save in brackets)\n");
     std::printf("%10s %22s %22s\n", "DATA", "kept", "whole DOM");

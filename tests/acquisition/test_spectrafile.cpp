@@ -3,6 +3,7 @@
 #include "tests/support/acquisitionwindowtest.h"
 
 #include "acquisition/ostrelmcssetup.h"
+#include "common/xmldepth.h"
 #include "kovlink/kovlink.h"
 #include "tests/acquisition/domspectrafile.h"
 #include "tests/support/failingcommits.h"
@@ -16,6 +17,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -212,12 +214,26 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
     const QByteArray deep = QByteArray(written).replace(
         "<DEVICE>", "<DEVICE>" + QByteArray("<N>").repeated(10000) + QByteArray("</N>").repeated(10000));
     ASSERT_GT(deep.size(), written.size());
+    // A start tag of more attributes than any reader takes: the stream
+    // reader would check 1 MB of them in time with the square of their
+    // number.
+    const auto withAttributes = [&](int bytes) {
+        QByteArray tag = "<DEVICE";
+        for (int i = 0; i <= kMaxXmlAttributes || tag.size() < bytes; ++i)
+            tag += " a" + QByteArray::number(i) + "=''";
+        return QByteArray(written).replace("<DEVICE>", tag + ">");
+    };
+    const QByteArray entities = QByteArray(written).insert(written.indexOf('\n') + 1,
+                                                            "<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n");
     const Case cases[] = {
         {"foreign root", "<?xml version='1.0'?>\n<OTHER>\n    <DATA>0 1</DATA>\n</OTHER>\n", "is not a spectra file"},
         {"truncated", written.left(written.size() / 2), "is damaged"},
         {"no XML", "not a spectra file at all", "is damaged"},
         {"empty", "", "is damaged"},
         {"nested 10,000 deep", deep, "is damaged"},
+        {"a tag of 257 attributes", withAttributes(0), "is damaged"},
+        {"a tag of 1 MB of attributes", withAttributes(1000000), "is damaged"},
+        {"an internal subset", entities, "is damaged"},
     };
     int step = 10;
     for (const Case& c : cases) {
@@ -226,7 +242,10 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
         QSettings().setValue("data/spectrum/currentFilename", path);
         QSettings().setValue("data/spectrum/currentVARNOK", "1701-1702");
         plot(0, 0)->addDataPoint(step, 3);
+        QElapsedTimer timer;
+        timer.start();
         save();
+        EXPECT_LT(timer.elapsed(), 1000) << c.name;
         EXPECT_EQ(fileBytes(path), c.content) << c.name;
         EXPECT_NE(currentFile(), path) << c.name;
         EXPECT_EQ(dataTexts(currentFile(), "1701", "P0-1"), QStringList{QStringLiteral("%1 3").arg(step)}) << c.name;

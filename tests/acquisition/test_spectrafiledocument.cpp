@@ -10,9 +10,11 @@
 #include "tests/support/testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <QTextCodec>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -221,6 +223,14 @@ TEST(SpectraFileDocument, AFileAsTheProgramWritesItIsSplitQuicklyIntoWhatTheGene
     expectSavedAsTheWholeDom(document, content);
 }
 
+QByteArray attributes(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "='" + QByteArray::number(i) + "'";
+    return text;
+}
+
 TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
 {
     using Result = SpectraFileDocument::LoadResult;
@@ -229,6 +239,7 @@ TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
                                 "            </SPECTRUM>\n";
     const QByteArray tail = "        </P>\n    </V>\n</OSTREL>\n";
     const auto file = [&](const QByteArray& device) { return head + device + spectrum + tail; };
+    const auto afterDeclaration = [&](const QByteArray& prolog) { return file("").insert(head.indexOf('\n') + 1, prolog); };
     struct Case {
         const char* name;
         QByteArray content;
@@ -257,6 +268,19 @@ TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
         {"a second root", file("") + "<OSTREL/>\n", false, Result::NotWellFormed},
         {"cut in a run", file("").left(head.size() + 60), false, Result::NotWellFormed},
         {"another root", file("").replace("OSTREL>", "OTHER>"), false, Result::ForeignRoot},
+        {"as many attributes as the readers take", file("<DEVICE" + attributes(kMaxXmlAttributes) + "/>\n"), false,
+         Result::Loaded},
+        {"one attribute more", file("<DEVICE" + attributes(kMaxXmlAttributes + 1) + "/>\n"), false,
+         Result::NotWellFormed},
+        {"a document type", afterDeclaration("<!DOCTYPE OSTREL>\n"), false, Result::Loaded},
+        {"an internal subset", afterDeclaration("<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n"), false,
+         Result::NotWellFormed},
+        {"another encoding declared", file("").replace("encoding='utf-8'", "encoding='ISO-8859-1'"), false,
+         Result::NotWellFormed},
+        {"UTF-8 declared otherwise", file("").replace("encoding='utf-8'", "encoding=\"UTF8\""), false,
+         Result::Loaded},
+        {"UTF-16", QTextCodec::codecForName("UTF-16")->fromUnicode(QString::fromLatin1(file("")).replace("utf-8", "utf-16")),
+         false, Result::NotWellFormed},
     };
     for (const Case& c : cases) {
         SpectraFileScan::Result split;
@@ -267,6 +291,95 @@ TEST(SpectraFileDocument, WhatTheQuickSplitDoesNotTakeTheGeneralReaderDecides)
         if (c.result == Result::Loaded)
             expectSavedAsTheWholeDom(document, c.content, c.name);
     }
+}
+
+// Markup that would cost the general reader more than time in proportion to
+// the file is damage, found in its bytes at once: a tag of 1 MB of
+// attributes, the entities and default attributes of an internal subset,
+// which expand a small file without bound, and an encoding whose bytes do
+// not show the markup.
+TEST(SpectraFileDocument, MarkupBeyondTheReadersLimitsIsDamagedAtOnce)
+{
+    const QByteArray own = ownFile(20);
+    ASSERT_TRUE(own.contains("<DEVICE/>"));
+    const auto inDevice = [&](const QByteArray& content, const QByteArray& prolog = QByteArray()) {
+        return QByteArray(own).replace("<DEVICE/>", "<DEVICE>" + content + "</DEVICE>").insert(own.indexOf('\n') + 1, prolog);
+    };
+    QByteArray megabyte;
+    for (int i = 0; megabyte.size() < 1000000; ++i)
+        megabyte += " a" + QByteArray::number(i) + "=''";
+    const QByteArray characters = QByteArray(4000, 'x');
+    QByteArray defaults;
+    for (int i = 0; i < 20000; ++i)
+        defaults += " a" + QByteArray::number(i) + " CDATA 'x'";
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"1 MB of attributes of one tag", inDevice("<N" + megabyte + "/>")},
+        {"an entity of 4,000 characters used 300,000 times",
+         inDevice(QByteArray("&e;").repeated(300000), "<!DOCTYPE OSTREL [<!ENTITY e '" + characters + "'>]>\n")},
+        {"a parameter entity used 300,000 times",
+         inDevice("", "<!DOCTYPE OSTREL [<!ENTITY % p \"<!ENTITY a '" + characters + "'>\">"
+                          + QByteArray("%p;").repeated(300000) + "]>\n")},
+        {"20,000 default attributes of each of 10,000 elements",
+         inDevice(QByteArray("<N/>").repeated(10000), "<!DOCTYPE OSTREL [<!ATTLIST N" + defaults + ">]>\n")},
+        {"UTF-16", QTextCodec::codecForName("UTF-16")->fromUnicode(QString::fromLatin1(inDevice("<N" + megabyte + "/>")))},
+        {"UTF-7, its tags in base 64",
+         QByteArray(own).replace("utf-8", "UTF-7").replace("<DEVICE/>", "+ADw-N" + megabyte + "/>")},
+    };
+    for (const auto& [name, content] : cases) {
+        writeBytes("limits.vetra", content);
+        SpectraFileDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(document.load("limits.vetra"), SpectraFileDocument::LoadResult::NotWellFormed) << name;
+        EXPECT_LT(timer.elapsed(), 1000) << name;
+        EXPECT_TRUE(document.root().childNodes().isEmpty()) << name;
+    }
+}
+
+// The DOM's reading leaves out a text of no-break or other Unicode spaces
+// as one of blanks. Both readers give what it gives, wherever such a text
+// lies; a text of them that a writer adds is written, and the save after
+// writes what parsing that file whole and writing it again gives.
+TEST(SpectraFileDocument, TextsThatTheDomLeavesOutGoAsTheDomLeavesThemOut)
+{
+    const QByteArray space = "\xc2\xa0"; // a no-break space
+    const QByteArray content = "<?xml version='1.0' encoding='utf-8'?>\n<OSTREL>\n"
+                               "    <NOTE>" + space + "</NOTE>\n"
+                               "    <WIDE>\xe3\x80\x80 " + space + "\t</WIDE>\n"
+                               "    <KEPT>" + space + "x" + space + "</KEPT>\n"
+                               "    <VARNOK_1>\n        <PROBE_A>\n"
+                               "            <DEVICE><SN>" + space + "</SN></DEVICE>\n"
+                               "            <SPECTRUM>" + space + "\n"
+                               "                <DATA>0 1</DATA>\n                <DATA>1 2</DATA>" + space + "\n"
+                               "                <DATA>2 3</DATA>\n                <DATA>3 4</DATA>\n"
+                               "            </SPECTRUM>\n        </PROBE_A>\n    </VARNOK_1>\n</OSTREL>\n";
+    const QByteArray comment = "<!-- general -->";
+    const QByteArray viaGeneralReader = QByteArray(content).replace("<VARNOK_1>", comment + "<VARNOK_1>");
+    SpectraFileScan::Result split;
+    ASSERT_TRUE(SpectraFileScan::split(content.constData(), content.size(), &split));
+    ASSERT_FALSE(SpectraFileScan::split(viaGeneralReader.constData(), viaGeneralReader.size(), &split));
+
+    writeBytes("quick.vetra", content);
+    SpectraFileDocument quick;
+    ASSERT_EQ(quick.load("quick.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    const QByteArray quickly = expectSavedAsTheWholeDom(quick, content);
+    EXPECT_TRUE(quick.root().firstChildElement("NOTE").childNodes().isEmpty());
+    EXPECT_EQ(quick.root().firstChildElement("KEPT").text(), QString::fromUtf8(space + "x" + space));
+
+    writeBytes("general.vetra", viaGeneralReader);
+    SpectraFileDocument general;
+    ASSERT_EQ(general.load("general.vetra"), SpectraFileDocument::LoadResult::Loaded);
+    QByteArray generally = expectSavedAsTheWholeDom(general, viaGeneralReader);
+    EXPECT_EQ(generally.replace("    " + comment + "\n", "").toStdString(), quickly.toStdString());
+
+    // A writer's text of spaces reaches the file; reading the file back
+    // leaves it out, and so does the next save.
+    appendTextElement("ADDED", QString::fromUtf8(space + "\xe2\x80\x83"), quick.root(), quick.root().ownerDocument());
+    const QByteArray added = savedText(quick);
+    EXPECT_TRUE(added.contains("<ADDED>" + space + "\xe2\x80\x83</ADDED>"));
+    QDomDocument readBack;
+    ASSERT_TRUE(readBack.setContent(added));
+    EXPECT_EQ(savedText(quick).toStdString(), domText(readBack).toStdString());
 }
 
 // A file as the program writes it with elements nested inside DEVICE down to

@@ -2,6 +2,7 @@
 #include "common/devicesettingsfile.h"
 #include "common/probedevice.h"
 #include "common/xmldepth.h"
+#include "common/xmlfile.h"
 #include "tests/common/simulatedprobetest.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/manualwallclock.h"
@@ -342,6 +343,144 @@ TEST_F(DeviceSettingsFileTest, AFileNestedTooDeepIsDamagedAndReadOnlyToThatDepth
     writeBytes(path, foreign);
     EXPECT_EQ(probe.saveSettingsFile(path, "New", {}).kind, DeviceSettingsSaveResult::Kind::Refused);
     EXPECT_EQ(fileBytes(path), foreign);
+}
+
+namespace {
+
+QByteArray attributes(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    return text;
+}
+
+} // namespace
+
+// Markup that would cost the stream reader more than time in proportion to
+// the file never reaches it: a start tag of more attributes than any reader
+// takes is damage, read up to the attribute beyond (the place of the damage);
+// a document type declaration with an internal subset, whose entities and
+// default attributes expand a small file without bound, stops reading before
+// the root, like a file cut off there. The listing, the loader and the save
+// agree, the file is kept, and each takes a moment.
+TEST_F(DeviceSettingsFileTest, MarkupBeyondTheReadersLimitsIsRefusedBeforeTheStreamReaderSeesIt)
+{
+    using Kind = DeviceSettingsLoadResult::Kind;
+    const QByteArray matching = fileBytes(fixture("matching.dev"));
+    const auto inDevice = [&](int count) {
+        return QByteArray(matching).replace("<DEVICE ", "<DEVICE" + attributes(count - 1) + " ");
+    };
+    const auto afterSerial = [&](const QByteArray& markup) {
+        return QByteArray(matching).replace("</SN>", "</SN>" + markup);
+    };
+    const QByteArray withDocumentType = "<!DOCTYPE OSTREL [\n<!ENTITY s \"SP-1001\">\n]>\n";
+    QByteArray megabyteOfAttributes = "<NOTE";
+    for (int i = 0; megabyteOfAttributes.size() < 1000000; ++i)
+        megabyteOfAttributes += " a" + QByteArray::number(i) + "=''";
+    megabyteOfAttributes += "/>";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString listed;
+        Kind loaded;
+        const char* tooManyAttributes; // the start tag, when it is one of too many
+    };
+    const Case cases[] = {
+        {"DEVICE with as many attributes as the readers take", inDevice(kMaxXmlAttributes), "Lab A", Kind::Loaded,
+         nullptr},
+        {"DEVICE with one more", inDevice(kMaxXmlAttributes + 1), " ", Kind::Damaged, "<DEVICE"},
+        {"1 MB of attributes of one tag", afterSerial(megabyteOfAttributes), " ", Kind::Damaged, "<NOTE"},
+        {"1 MB of attributes of the root",
+         QByteArray(matching).replace("<OSTREL>", "<OSTREL" + megabyteOfAttributes.mid(5).chopped(2) + ">"),
+         " ", Kind::NotDeviceFile, nullptr},
+        {"an internal entity used in SN", withDocumentType + QByteArray(matching).replace("SP-1001", "&s;"), " ",
+         Kind::NotDeviceFile, nullptr},
+        {"an entity of 4,000 characters used 100,000 times",
+         "<!DOCTYPE OSTREL [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>"
+             + afterSerial("<NOTE>" + QByteArray("&e;").repeated(100000) + "</NOTE>"),
+         " ", Kind::NotDeviceFile, nullptr},
+        {"20,000 default attributes of every NOTE",
+         "<!DOCTYPE OSTREL [<!ATTLIST NOTE" + attributes(20000).replace("=", " CDATA ")
+             + ">]>" + afterSerial(QByteArray("<NOTE/>").repeated(1000)),
+         " ", Kind::NotDeviceFile, nullptr},
+    };
+    const QString path = TestEnvironment::homeDir() + "/limits.dev";
+    for (const Case& c : cases) {
+        writeBytes(path, c.bytes);
+        clearCallLog();
+        QElapsedTimer timer;
+        timer.start();
+        const QString listed = settingsIdsForSerial({path}, "SP-1001").value(0);
+        const DeviceSettingsLoadResult loaded = probe.loadSettingsFile(path, {});
+        const DeviceSettingsSaveResult saved = probe.saveSettingsFile(path, "New", {});
+        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        EXPECT_EQ(listed, c.listed) << c.name;
+        EXPECT_EQ(loaded.kind, c.loaded) << c.name;
+        if (c.loaded == Kind::Loaded) {
+            EXPECT_EQ(settingsWrites(), allSettings) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(settingsWrites().empty()) << c.name;
+        EXPECT_EQ(saved.kind, DeviceSettingsSaveResult::Kind::Refused) << c.name;
+        EXPECT_EQ(fileBytes(path), c.bytes) << c.name;
+        if (c.tooManyAttributes) {
+            // At the "=" of the attribute beyond.
+            int at = c.bytes.indexOf(c.tooManyAttributes);
+            for (int i = 0; i <= kMaxXmlAttributes; ++i)
+                at = c.bytes.indexOf('=', at + 1);
+            const int line = c.bytes.left(at).count('\n') + 1;
+            const int column = at - (c.bytes.lastIndexOf('\n', at - 1) + 1);
+            EXPECT_EQ(loaded.damage.toStdString(),
+                      QStringLiteral("The file has a start tag of more than %1 attributes (line %2, column %3).")
+                          .arg(kMaxXmlAttributes)
+                          .arg(line)
+                          .arg(column)
+                          .toStdString())
+                << c.name;
+        }
+    }
+}
+
+// The document the loader takes its settings from, and the serial number
+// that it and the listing compare, keep the texts that the DOM's reading
+// keeps: a text of no-break or other Unicode spaces goes, as one of blanks,
+// also between elements inside SN, and a CDATA section stays whatever it
+// holds.
+TEST_F(DeviceSettingsFileTest, TheLoadersTextsAreThoseTheDomReadingKeeps)
+{
+    const QByteArray texts[] = {
+        "\xc2\xa0", "\xe3\x80\x80", " \xc2\xa0\t", "&#160;", "&#x2028;", "<![CDATA[ ]]>", " <![CDATA[\xc2\xa0]]> ",
+        "\xc2\xa0x\xc2\xa0", " <!-- c --> ", "", "SP-1001<X/> ", " <X>\n</X>SP-1001\n", "SP-<X> 1 </X>1001",
+    };
+    const QString path = TestEnvironment::homeDir() + "/texts.dev";
+    for (const char* name : {"NAME", "SN"}) {
+        const QByteArray element = name == QByteArray("SN") ? "<SN>SP-1001</SN>" : "<NAME>Probe A</NAME>";
+        for (const QByteArray& text : texts) {
+            const std::string which = std::string(name) + ": " + text.toStdString();
+            writeBytes(path, fileBytes(fixture("matching.dev"))
+                                 .replace(element, "<" + QByteArray(name) + ">" + text + "</" + name + ">"));
+            const DeviceSettingsFile file = readDeviceSettingsFile(path);
+            ASSERT_EQ(file.head.kind, DeviceSettingsHead::Kind::DeviceFile) << which;
+            const QDomElement read = file.device.firstChildElement(name);
+            const QDomElement dom =
+                readXmlFile(path).document.documentElement().firstChildElement("DEVICE").firstChildElement(name);
+            EXPECT_EQ(read.text().toStdString(), dom.text().toStdString()) << which;
+            // The loader's document holds no comments.
+            const auto kinds = [](const QDomElement& element) {
+                std::vector<int> types;
+                for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+                    if (!child.isComment())
+                        types.push_back(child.nodeType());
+                return types;
+            };
+            EXPECT_EQ(kinds(read), kinds(dom)) << which;
+            if (name == QByteArray("SN")) {
+                EXPECT_EQ(file.head.serial.toStdString(), dom.text().toStdString()) << which;
+                EXPECT_EQ(settingsIdsForSerial({path}, dom.text()), QStringList({"Lab A"})) << which;
+            }
+        }
+    }
 }
 
 // Names are taken as they stand: a prefix that no namespace declares is part

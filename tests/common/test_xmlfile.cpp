@@ -1,3 +1,4 @@
+#include "common/xmldepth.h"
 #include "common/xmlfile.h"
 #include "tests/support/failingcommits.h"
 #include "tests/support/filesizelimit.h"
@@ -6,7 +7,9 @@
 
 #include <QDir>
 #include <QDomElement>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTextCodec>
 #include <gtest/gtest.h>
 
 TEST(XmlFile, TextElementHoldsExactlyOneTextNode)
@@ -90,6 +93,67 @@ TEST(XmlFile, ReadingTellsMissingEmptyAndBrokenFilesApart)
     EXPECT_TRUE(partial.unreadable());
     // What the parser read before the break is still there.
     EXPECT_EQ(partial.document.documentElement().firstChildElement("DEVICE").firstChildElement("SN").text(), "17");
+}
+
+// The DOM's parser takes time with the square of the depth and a stack
+// frame per level, and reads on past errors that a stream reader stops at;
+// it expands the entities of an internal subset without bound. Markup beyond
+// the readers' limits is looked for in the characters it would be given,
+// and such a file is refused whole, at once; up to the limits it is read.
+TEST(XmlFile, MarkupThatWouldCostTheDomWithoutBoundIsRefusedAtOnce)
+{
+    const auto deep = [](const QByteArray& root, int levels) {
+        return root + QByteArray("<N>").repeated(levels) + QByteArray("</N>").repeated(levels) + "</OSTREL>";
+    };
+    const auto encoded = [](const char* codec, const QByteArray& text) {
+        return QTextCodec::codecForName(codec)->fromUnicode(QString::fromLatin1(text));
+    };
+    QByteArray attributes = "<OSTREL><E";
+    for (int i = 0; attributes.size() < 1000000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=''";
+    attributes += "/></OSTREL>";
+    const QByteArray entity = "<!DOCTYPE OSTREL [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><OSTREL>"
+        + QByteArray("&e;").repeated(30000) + "</OSTREL>";
+    const QByteArray parameterEntity = "<!DOCTYPE OSTREL [<!ENTITY % p \"<!ENTITY a '" + QByteArray(4000, 'x') + "'>\">"
+        + QByteArray("%p;").repeated(30000) + "]><OSTREL/>";
+    // "<" in UTF-7 as "+ADw-": no byte of the file is one.
+    const QByteArray utf7 = "<?xml version='1.0' encoding='UTF-7'?>+ADw-OSTREL>"
+        + QByteArray("+ADw-N>").repeated(50000) + QByteArray("+ADw-/N>").repeated(50000) + "+ADw-/OSTREL>";
+    const std::pair<const char*, QByteArray> refused[] = {
+        {"UTF-16 nested 50,000 deep", encoded("UTF-16", deep("<OSTREL>", 50000))},
+        {"UTF-16 without a byte-order mark", encoded("UTF-16LE", deep("<OSTREL>", 50000))},
+        {"an attribute given twice, then 60,000 levels", deep("<OSTREL a='1' a='2'>", 60000)},
+        {"1 MB of attributes of one tag", attributes},
+        {"an entity of 4,000 characters used 30,000 times", entity},
+        {"a parameter entity used 30,000 times", parameterEntity},
+        {"UTF-7 nested 50,000 deep", utf7},
+    };
+    const QString path = TestEnvironment::homeDir() + "/hostile.xml";
+    for (const auto& [name, bytes] : refused) {
+        writeBytes(path, bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const XmlFileContent content = readXmlFile(path);
+        EXPECT_LT(timer.elapsed(), 1000) << name;
+        EXPECT_TRUE(content.unreadable()) << name;
+        EXPECT_TRUE(content.document.documentElement().isNull()) << name;
+    }
+
+    QByteArray mostAttributes = "<OSTREL";
+    for (int i = 0; i < kMaxXmlAttributes; ++i)
+        mostAttributes += " a" + QByteArray::number(i) + "=''";
+    mostAttributes += "/>";
+    const std::pair<const char*, QByteArray> read[] = {
+        {"UTF-16 as deep as the readers take", encoded("UTF-16", deep("<OSTREL>", kMaxXmlElementDepth - 1))},
+        {"as many attributes as the readers take", mostAttributes},
+        {"a document type without an internal subset", "<!DOCTYPE OSTREL SYSTEM 'x.dtd'><OSTREL/>"},
+    };
+    for (const auto& [name, bytes] : read) {
+        writeBytes(path, bytes);
+        const XmlFileContent content = readXmlFile(path);
+        EXPECT_TRUE(content.wellFormed) << name;
+        EXPECT_EQ(content.document.documentElement().tagName(), "OSTREL") << name;
+    }
 }
 
 TEST(XmlFile, FailedWriteKeepsTheOldFileAndSaysWhy)

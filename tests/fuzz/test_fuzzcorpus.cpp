@@ -35,3 +35,13 @@ TEST(FuzzCorpus, EverySeedOfTheDocumentReaderKeepsItsPromises)
 {
     replay("documentfile", checkDocumentFile);
 }
+
+TEST(FuzzCorpus, EverySeedOfTheCurrentSpectraFileKeepsItsPromises)
+{
+    replay("spectrafiledocument", checkSpectraFileDocument);
+}
+
+TEST(FuzzCorpus, EverySeedOfTheDeviceSettingsFileKeepsItsPromises)
+{
+    replay("devicesettings", checkDeviceSettingsFile);
+}
