@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <QtGlobal>
 
+#include "common/xmldepth.h"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -125,6 +127,49 @@ inline double streamReaderMilliseconds(const QByteArray& bytes)
     while (!reader.atEnd())
         reader.readNext();
     return milliseconds(timer);
+}
+
+// A hostile file that every bounded reader is timed on, with what a reader
+// did before it looked for markup beyond the readers' limits: the whole DOM's
+// parse of the nesting, or a stream reader's pass through the attributes
+// (not run: the whole DOM's parse of one nesting of 1 MB overflows the stack).
+struct BoundedReadCase {
+    enum class Before { WholeDom, StreamReader, NotRun };
+    const char* name;
+    QByteArray content;
+    Before before;
+};
+
+// The cases, each put by within(markup) where the reader expects a few
+// levels, levelsAbove levels deep.
+template <typename Within>
+std::vector<BoundedReadCase> boundedReadCases(Within&& within, int levelsAbove)
+{
+    using Before = BoundedReadCase::Before;
+    return {
+        {"10,000 levels", within(nestedElements(10000)), Before::WholeDom},
+        {"1 MB, one nesting", within(nestedElements(levelsForSize(1000000))), Before::NotRun},
+        {"1 MB, nestings at the limit", within(nestingsOf(kMaxXmlElementDepth - levelsAbove, 1000000)),
+         Before::WholeDom},
+        {"1 MB of attributes, one tag", within(tagOfAttributes(0, 1000000)), Before::StreamReader},
+        {"1 MB, tags at the limit", within(tagsOfAttributes(kMaxXmlAttributes, 1000000)), Before::StreamReader},
+    };
+}
+
+// The "before" figure of a case in milliseconds: wholeDom() timed (the
+// median), one pass of the stream reader, or "not run".
+template <typename WholeDom>
+QByteArray beforeMilliseconds(const BoundedReadCase& row, WholeDom&& wholeDom)
+{
+    switch (row.before) {
+    case BoundedReadCase::Before::WholeDom:
+        return QByteArray::number(millisecondsPerRun(wholeDom), 'f', 2);
+    case BoundedReadCase::Before::StreamReader:
+        return QByteArray::number(streamReaderMilliseconds(row.content), 'f', 2);
+    case BoundedReadCase::Before::NotRun:
+        break;
+    }
+    return "not run";
 }
 
 // Before the application is made: the offscreen platform, unless the

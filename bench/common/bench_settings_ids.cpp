@@ -63,31 +63,11 @@ void printNestedReads(const QString& folder)
 {
     constexpr double goalMilliseconds = 500;
     constexpr int deviceDepth = 2;
-    // What the loader did before it looked for markup beyond the readers'
-    // limits: the whole DOM's parse of the nesting, or its stream reader's
-    // pass through the attributes.
-    enum class Before { WholeDom, StreamReader, NotRun };
-    struct Row {
-        const char* name;
-        QByteArray content;
-        Before before;
-    };
-    const Row rows[] = {
-        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), Before::WholeDom},
-        {"1 MB, one nesting", withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))),
-         Before::NotRun},
-        {"1 MB, nestings at the limit",
-         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), Before::WholeDom},
-        {"1 MB of attributes, one tag", withinDevice(BenchFigures::tagOfAttributes(0, 1000000)),
-         Before::StreamReader},
-        {"1 MB, tags at the limit", withinDevice(BenchFigures::tagsOfAttributes(kMaxXmlAttributes, 1000000)),
-         Before::StreamReader},
-    };
     std::printf("\nOne device settings file nested deep inside DEVICE, or with attributes there (median milliseconds)\n");
     std::printf("%-30s %9s %10s %10s %8s %20s %10s\n", "file", "size KB", "loader", "listing", "goal", "result",
                 "before");
     const QString path = QDir(folder).filePath("nested.dev");
-    for (const Row& row : rows) {
+    for (const BenchFigures::BoundedReadCase& row : BenchFigures::boundedReadCases(withinDevice, deviceDepth)) {
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(row.content);
@@ -97,21 +77,15 @@ void printNestedReads(const QString& folder)
         QString listed;
         const double listing =
             BenchFigures::millisecondsPerRun([&] { listed = settingsIdsForSerial({path}, "SP-000042").value(0); });
-        char before[32] = "not run";
-        if (row.before == Before::WholeDom) {
-            const double parse = BenchFigures::millisecondsPerRun([&] {
-                QXmlStreamReader xml(row.content);
-                QDomDocument document;
-                document.setContent(&xml, false);
-            });
-            std::snprintf(before, sizeof before, "%.2f", parse);
-        } else if (row.before == Before::StreamReader) {
-            std::snprintf(before, sizeof before, "%.2f", BenchFigures::streamReaderMilliseconds(row.content));
-        }
+        const QByteArray before = BenchFigures::beforeMilliseconds(row, [&] {
+            QXmlStreamReader xml(row.content);
+            QDomDocument document;
+            document.setContent(&xml, false);
+        });
         const QByteArray result = QByteArray(kind == DeviceSettingsHead::Kind::Damaged ? "damaged" : "loaded")
             + (listed == " " ? ", not listed" : ", listed");
         std::printf("%-30s %9.1f %10.2f %10.2f %8.0f %20s %10s%s\n", row.name, row.content.size() / 1000.0, loader,
-                    listing, goalMilliseconds, result.constData(), before,
+                    listing, goalMilliseconds, result.constData(), before.constData(),
                     loader < goalMilliseconds && listing < goalMilliseconds ? "" : "   OVER THE GOAL");
     }
     std::printf("(before: the whole DOM's parse that the loader did for nesting, the median; one pass of the stream\n"

@@ -207,31 +207,11 @@ void printNestedLoads(const QDir& folder)
 {
     constexpr double goalMilliseconds = 500;
     constexpr int deviceDepth = 4;
-    // What the load did before it looked for markup beyond the readers'
-    // limits: the whole DOM's parse of the nesting, or the general reader's
-    // stream reader through the attributes.
-    enum class Before { WholeDom, StreamReader, NotRun };
-    struct Row {
-        const char* name;
-        QByteArray content;
-        Before before;
-    };
-    const Row rows[] = {
-        {"10,000 levels", withinDevice(BenchFigures::nestedElements(10000)), Before::WholeDom},
-        {"1 MB, one nesting", withinDevice(BenchFigures::nestedElements(BenchFigures::levelsForSize(1000000))),
-         Before::NotRun},
-        {"1 MB, nestings at the limit",
-         withinDevice(BenchFigures::nestingsOf(kMaxXmlElementDepth - deviceDepth, 1000000)), Before::WholeDom},
-        {"1 MB of attributes, one tag", withinDevice(BenchFigures::tagOfAttributes(0, 1000000)),
-         Before::StreamReader},
-        {"1 MB, tags at the limit", withinDevice(BenchFigures::tagsOfAttributes(kMaxXmlAttributes, 1000000)),
-         Before::StreamReader},
-    };
     std::printf("\nLoading a current file nested deep inside DEVICE, or with attributes there "
                 "(SpectraFileDocument::load, median milliseconds)\n");
     std::printf("%-30s %9s %10s %8s %12s %12s\n", "file", "size KB", "load", "goal", "result", "before");
     const QString path = folder.filePath(QStringLiteral("nested.vetra"));
-    for (const Row& row : rows) {
+    for (const BenchFigures::BoundedReadCase& row : BenchFigures::boundedReadCases(withinDevice, deviceDepth)) {
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(row.content);
@@ -241,19 +221,13 @@ void printNestedLoads(const QDir& folder)
             SpectraFileDocument document;
             result = document.load(path);
         });
-        char before[32] = "not run";
-        if (row.before == Before::WholeDom) {
-            const double parse = BenchFigures::millisecondsPerRun([&] {
-                QDomDocument document;
-                document.setContent(row.content);
-            });
-            std::snprintf(before, sizeof before, "%.2f", parse);
-        } else if (row.before == Before::StreamReader) {
-            std::snprintf(before, sizeof before, "%.2f", BenchFigures::streamReaderMilliseconds(row.content));
-        }
+        const QByteArray before = BenchFigures::beforeMilliseconds(row, [&] {
+            QDomDocument document;
+            document.setContent(row.content);
+        });
         std::printf("%-30s %9.1f %10.2f %8.0f %12s %12s%s\n", row.name, row.content.size() / 1000.0, load,
                     goalMilliseconds, result == SpectraFileDocument::LoadResult::Loaded ? "loaded" : "damaged",
-                    before, load < goalMilliseconds ? "" : "   OVER THE GOAL");
+                    before.constData(), load < goalMilliseconds ? "" : "   OVER THE GOAL");
     }
     std::printf("(before: the whole DOM's parse that the load did for nesting, the median; one pass of the stream\n"
                 " reader that the general reader ran through the attributes; not run: the whole DOM's parse of one\n"
