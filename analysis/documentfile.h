@@ -53,7 +53,8 @@ struct DocumentFileLoad {
         NotReadable,   // the file could not be opened
         // Not XML throughout: truncated or damaged (bytes that are no UTF-8
         // included), or beyond the readers' limits (XmlFileReader: nesting,
-        // attributes of a tag).
+        // attributes of a tag, a document type declaration with an internal
+        // subset, an encoding whose markup the reader does not follow).
         NotWellFormed,
         ForeignRoot    // no root element, or one that is not OSTREL
     };

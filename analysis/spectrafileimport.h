@@ -99,14 +99,17 @@ struct SpectraFileImport {
     enum class Outcome {
         Imported, // the whole file was read
         // The file breaks off or is damaged (bytes that are no UTF-8
-        // included, or beyond the readers' limits of nesting and attributes,
-        // see XmlFileReader):
+        // included, or markup beyond the readers' limits: nesting, the
+        // attributes of a tag, a document type declaration with an internal
+        // subset; see XmlFileReader):
         // its probe blocks are imported as far as they were read, up to the
         // damage (only whole DATA elements count); problem, line and column
         // say where reading stopped.
         Damaged,
         // Nothing was imported: the file could not be opened, holds no root
-        // OSTREL, or is damaged before any probe block's SPECTRUM.
+        // OSTREL, or is damaged before any probe block's SPECTRUM (an
+        // internal subset before the root, or an encoding whose markup the
+        // reader does not follow, is damage at its place too).
         Refused
     };
 

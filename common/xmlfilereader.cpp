@@ -4,7 +4,6 @@
 #include "common/xmlfile.h"
 
 #include <QIODevice>
-#include <QTextCodec>
 
 #include <cstring>
 #include <string_view>
@@ -19,7 +18,8 @@ constexpr qint64 minimumFeed = 4096;
 constexpr qint64 maximumFeed = 65536;
 constexpr qint64 blockSize = 1 << 20;
 
-constexpr int utf8Mib = 106;
+// What the reader reads, for its refusal of another encoding.
+const char* const readEncodings = "files are read in UTF-8, UTF-16 or an encoding of one byte per character";
 
 constexpr std::string_view dataStart = "<DATA>";
 constexpr std::string_view dataEnd = "</DATA>";
@@ -122,17 +122,18 @@ bool XmlFileReader::feedMore()
     const qint64 limit = fed_ + maximumFeed;
     ensure(fed_, limit + static_cast<qint64>(dataEnd.size()));
     const qint64 windowEnd = windowStart_ + window_.size();
-    if (windowStart_ == 0 && fed_ == 0 && window_.size() >= 2) {
+    if (windowStart_ == 0 && fed_ == 0) {
         // An encoding of 16 or 32 bits (a byte-order mark, or a zero byte
-        // in the first characters) has no ASCII bytes to scan for.
-        const auto byte = [this](int i) { return static_cast<unsigned char>(window_.at(i)); };
-        const bool wide = (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE)
-            || std::memchr(window_.constData(), 0, static_cast<std::size_t>(qMin(4, window_.size()))) != nullptr;
-        asciiCompatible_ = !wide;
+        // in the first characters) has no ASCII bytes to scan for: one of 16
+        // is followed in its units, one of 32 not at all (reading stops at
+        // its declaration).
+        firstBytes_ = window_.left(4);
+        markupUnits_ = markupUnitsOf(firstBytes_.constData(), firstBytes_.size());
+        asciiCompatible_ = markupUnits_ == MarkupUnits::Bytes;
         // Until the declaration names another encoding, the reader decodes UTF-8.
         checkUtf8_ = asciiCompatible_;
-        unitSize_ = wide ? 2 : 1;
-        bigEndian_ = byte(0) == 0xFE || byte(0) == 0;
+        unitSize_ = asciiCompatible_ ? 1 : 2;
+        bigEndian_ = markupUnits_ == MarkupUnits::Utf16BigEndian;
     }
 
     qint64 cut = qMin(laneDecided_ ? limit : fed_ + minimumFeed, windowEnd);
@@ -170,7 +171,9 @@ bool XmlFileReader::feedMore()
             return false;
         }
         if (markupStop_ == fed_) {
-            refusal_ = QStringLiteral("A start tag has more than %1 attributes.").arg(maximumAttributes);
+            refusal_ = markupStopKind_ == MarkupLimit::Kind::Attributes
+                ? QStringLiteral("A start tag has more than %1 attributes.").arg(maximumAttributes)
+                : QStringLiteral("A document type declaration has an internal subset.");
             return false;
         }
     }
@@ -235,13 +238,19 @@ qint64 XmlFileReader::scanMarkup(qint64 to)
 {
     if (markupStop_ >= 0)
         return qMin(markupStop_, to);
+    // Markup of 32 bits is not followed: the reader stops at the
+    // declaration, before any of it is read (markupShowsIn).
+    if (markupUnits_ == MarkupUnits::Wider)
+        return to;
     const auto* bytes = reinterpret_cast<const unsigned char*>(window_.constData());
     qint64 p = scanned_;
     for (; p + unitSize_ <= to; p += unitSize_) {
         const unsigned char* at = bytes + (p - windowStart_);
         const char32_t c = unitSize_ == 1 ? at[0] : bigEndian_ ? (at[0] << 8 | at[1]) : (at[1] << 8 | at[0]);
-        if (!attributeCounter_.follow(c)) {
+        const MarkupLimit::Kind limit = followMarkup(attributeCounter_, c, 0);
+        if (limit != MarkupLimit::Kind::None) {
             markupStop_ = p;
+            markupStopKind_ = limit;
             return p;
         }
     }
@@ -249,14 +258,14 @@ qint64 XmlFileReader::scanMarkup(qint64 to)
     return to;
 }
 
-void XmlFileReader::decideFastLane()
+bool XmlFileReader::decideEncoding()
 {
     laneDecided_ = true;
-    const QStringRef encoding = reader_.documentEncoding();
-    const QTextCodec* codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
-    const bool utf8 = asciiCompatible_ && (encoding.isEmpty() || (codec && codec->mibEnum() == utf8Mib));
+    const QStringView encoding = reader_.documentEncoding();
+    const bool utf8 = asciiCompatible_ && namesUtf8(encoding);
     fastLane_ = utf8;
     checkUtf8_ = utf8;
+    return markupShowsIn(firstBytes_.constData(), firstBytes_.size(), encoding);
 }
 
 QXmlStreamReader::TokenType XmlFileReader::readNext()
@@ -295,8 +304,15 @@ QXmlStreamReader::TokenType XmlFileReader::nextToken()
             reader_.raiseError(refusal_);
             return QXmlStreamReader::Invalid;
         }
-        if (token == QXmlStreamReader::StartDocument && !laneDecided_)
-            decideFastLane();
+        // The stream reader has read the declaration alone: in an encoding
+        // whose markup does not show as it is followed, nothing more is read.
+        if (token == QXmlStreamReader::StartDocument && !laneDecided_ && !decideEncoding()) {
+            reader_.raiseError(markupUnits_ == MarkupUnits::Wider
+                                   ? QStringLiteral("A 32-bit encoding is not read; %1.").arg(readEncodings)
+                                   : QStringLiteral("Encoding %1 is not read; %2.")
+                                         .arg(reader_.documentEncoding(), readEncodings));
+            return QXmlStreamReader::Invalid;
+        }
         return counted(token);
     }
 }

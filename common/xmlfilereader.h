@@ -61,7 +61,16 @@ DataPair dataPairFromText(const QString& text);
 // attribute beyond them, found while the file is fed: the stream reader
 // compares every attribute of a tag with each before it, so such a tag
 // would cost time with the square of its size. The system's files give an
-// element at most one attribute.
+// element at most one attribute. So is a document type declaration with an
+// internal subset, at its "[": the entities and default attributes it may
+// declare would let the stream reader expand a small file without bound
+// (each reference to an entity up to thousands of characters, each element
+// given the declared attributes). One without an internal subset is read.
+// The markup is followed in the bytes the file is fed in, which show it for
+// UTF-8, UTF-16 and encodings of one byte per character that keep ASCII
+// (markupShowsIn, common/xmlmarkup.h); a file in any other encoding (UTF-7,
+// EBCDIC, UTF-32, several bytes per character) is an error at its
+// declaration, past which nothing is read.
 //
 // Names are read without namespace processing, as the system's DOM reading
 // does.
@@ -140,7 +149,7 @@ private:
     qint64 scanMarkup(qint64 to);
     std::size_t scanRun(std::vector<DataPair>& pairs);
     void fileLocation(qint64* line, qint64* column) const;
-    void decideFastLane();
+    bool decideEncoding();
     QXmlStreamReader::TokenType nextToken();
     QXmlStreamReader::TokenType counted(QXmlStreamReader::TokenType token);
 
@@ -173,11 +182,14 @@ private:
 
     // Following the markup: characters of unitSize_ bytes (2 for a 16-bit
     // encoding), read up to scanned_.
+    QByteArray firstBytes_; // which show the encoding until a declaration names one
+    MarkupUnits markupUnits_ = MarkupUnits::Bytes;
     int unitSize_ = 1;
     bool bigEndian_ = false;
     qint64 scanned_ = 0;
     AttributeCounter attributeCounter_;
-    qint64 markupStop_ = -1; // offset of an attribute beyond maximumAttributes
+    qint64 markupStop_ = -1; // offset where the markup goes beyond the limits
+    MarkupLimit::Kind markupStopKind_ = MarkupLimit::Kind::None;
 
     QString refusal_; // why the bytes at fed_ are not fed
 };

@@ -1,5 +1,6 @@
 #include "common/xmlmarkup.h"
 
+#include <QSysInfo>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 namespace {
 
 constexpr int utf8Mib = 106;
+constexpr int utf16Mib = 1015;
+constexpr int utf16BigEndianMib = 1013;
+constexpr int utf16LittleEndianMib = 1014;
 
 unsigned codeOf(QChar c)
 {
@@ -25,18 +29,36 @@ MarkupLimit firstBeyondLimits(const Char* chars, qint64 count, int depthLimit)
     AttributeCounter counter;
     MarkupLimit limit;
     for (qint64 i = 0; i < count; ++i) {
-        if (!counter.follow(codeOf(chars[i])))
-            limit.kind = MarkupLimit::Kind::Attributes;
-        else if (counter.internalSubsetMet())
-            limit.kind = MarkupLimit::Kind::InternalSubset;
-        else if (depthLimit > 0 && counter.depth() > depthLimit)
-            limit.kind = MarkupLimit::Kind::Depth;
+        limit.kind = followMarkup(counter, codeOf(chars[i]), depthLimit);
         if (limit.found()) {
             limit.at = i;
             return limit;
         }
     }
     return limit;
+}
+
+// Whether every byte alone decodes to one character by codec, the
+// characters of markup (ASCII's printable characters and its white space)
+// to themselves and no other byte to one of them. An encoding that shifts
+// between states, or takes several bytes for a character, has bytes that
+// decode to nothing alone.
+bool keepsAsciiInEveryByte(const QTextCodec* codec)
+{
+    const auto isMarkupCharacter = [](unsigned c) {
+        return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F);
+    };
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        QTextCodec::ConverterState state;
+        const QString decoded = codec->toUnicode(&c, 1, &state);
+        if (decoded.size() != 1 || state.remainingChars != 0)
+            return false;
+        const unsigned character = decoded.at(0).unicode();
+        if (isMarkupCharacter(byte) ? character != byte : isMarkupCharacter(character))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -65,6 +87,45 @@ bool startsInWideEncoding(const char* bytes, qint64 size)
     const auto byte = [bytes](int i) { return static_cast<unsigned char>(bytes[i]); };
     return (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE)
         || std::memchr(bytes, 0, static_cast<std::size_t>(qMin<qint64>(4, size))) != nullptr;
+}
+
+MarkupUnits markupUnitsOf(const char* bytes, qint64 size)
+{
+    if (!startsInWideEncoding(bytes, size))
+        return MarkupUnits::Bytes;
+    const QByteArray first = QByteArray::fromRawData(bytes, static_cast<int>(qMin<qint64>(4, size)));
+    if (first.contains(QByteArray("\0\0", 2)))
+        return MarkupUnits::Wider;
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    return byte == 0xFE || byte == 0 ? MarkupUnits::Utf16BigEndian : MarkupUnits::Utf16LittleEndian;
+}
+
+bool markupShowsIn(const char* bytes, qint64 size, QStringView encoding)
+{
+    const MarkupUnits units = markupUnitsOf(bytes, size);
+    if (units == MarkupUnits::Wider)
+        return false;
+    if (encoding.isEmpty())
+        return true; // as the first bytes show it
+    const QTextCodec* codec = QTextCodec::codecForName(encoding.toLatin1());
+    if (!codec)
+        return false;
+    const int mib = codec->mibEnum();
+    if (units == MarkupUnits::Bytes)
+        return mib == utf8Mib || keepsAsciiInEveryByte(codec);
+    const bool bigEndian = units == MarkupUnits::Utf16BigEndian;
+    const auto byte = [bytes](int i) { return static_cast<unsigned char>(bytes[i]); };
+    const bool marked = (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE);
+    switch (mib) {
+    case utf16Mib:
+        return marked || bigEndian == (QSysInfo::ByteOrder == QSysInfo::BigEndian);
+    case utf16BigEndianMib:
+        return bigEndian;
+    case utf16LittleEndianMib:
+        return !bigEndian;
+    default:
+        return false;
+    }
 }
 
 bool namesUtf8(QStringView encoding)

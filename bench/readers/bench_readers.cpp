@@ -5,7 +5,11 @@
 // at the deepest level they accept (kMaxXmlElementDepth); and 1 MB of device
 // blocks nested just as deep as they accept, which they read whole. And one
 // start tag of 1 MB of attributes, refused at the first beyond
-// XmlFileReader::maximumAttributes. Goal: under 0.5 s for each.
+// XmlFileReader::maximumAttributes. And 1 MB of references to an entity of
+// 4,000 characters (which a stream reader would expand to gigabytes) and an
+// ATTLIST of 1 MB of default attributes for every DATA, both declared in an
+// internal subset, at whose "[" both readers stop. Goal: under 0.5 s for
+// each.
 //
 // ROI limits: a document file of 20,000 ROIs over 1,000,000 points whose
 // limits match no point (26 MB). Goal: loaded in under 0.3 s. Beside it,
@@ -41,6 +45,22 @@ QByteArray attributes(int bytes)
     for (int i = 0; tag.size() < bytes; ++i)
         tag += " a" + QByteArray::number(i) + "=''";
     return tag + "/>";
+}
+
+// file with a document type declaration of an internal subset of
+// declarations after its XML declaration.
+QByteArray withInternalSubset(const QByteArray& declarations, const QByteArray& file)
+{
+    return declaration + "<!DOCTYPE OSTREL [" + declarations + "]>\n" + file.mid(declaration.size());
+}
+
+// An ATTLIST of about bytes of default attributes of DATA.
+QByteArray defaultAttributes(int bytes)
+{
+    QByteArray list = "<!ATTLIST DATA";
+    for (int i = 0; list.size() < bytes; ++i)
+        list += " a" + QByteArray::number(i) + " CDATA '" + QByteArray(100, 'x') + "'";
+    return list + ">";
 }
 
 QByteArray nesting(int levels)
@@ -143,8 +163,10 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QTemporaryDir folder;
 
-    std::printf("Nesting (refused beyond %d levels) and attributes (beyond %d of one tag)\n", kMaxXmlElementDepth,
-                XmlFileReader::maximumAttributes);
+    std::printf("Nesting (refused beyond %d levels), attributes (beyond %d of one tag) and internal subsets\n",
+                kMaxXmlElementDepth, XmlFileReader::maximumAttributes);
+    const QByteArray entity = "<!ENTITY e '" + QByteArray(4000, 'x') + "'>";
+    const QByteArray references = QByteArray("&e;").repeated((1 << 20) / 3);
     struct File {
         const char* name;
         QByteArray spectra;
@@ -155,6 +177,10 @@ int main(int argc, char** argv)
         {"1 MB of nesting (150,000 levels)", spectraFile(nesting(150000)), documentFile(nesting(150000))},
         {"1 MB of blocks nested to the limit", deepestSpectraFile(1 << 20), deepestDocumentFile(1 << 20)},
         {"1 MB of attributes of one tag", spectraFile(attributes(1 << 20)), documentFile(attributes(1 << 20))},
+        {"1 MB of references to an entity", withInternalSubset(entity, spectraFile(references)),
+         withInternalSubset(entity, documentFile(references))},
+        {"an ATTLIST of 1 MB", withInternalSubset(defaultAttributes(1 << 20), spectraFile("")),
+         withInternalSubset(defaultAttributes(1 << 20), documentFile(""))},
     };
     for (const File& file : files) {
         const QString spectra = written(folder, "nested.vetra", file.spectra);

@@ -264,8 +264,10 @@ TEST_F(AnalyzerOpen, AFileWithoutAProbeSpectrumSaysSoNamingTheFile)
 
 TEST_F(AnalyzerOpen, AFileThatIsNoSpectraFileOpensNothing)
 {
+    const QByteArray internalSubset =
+        "<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>" + oneProbe(spectrum(steps(0, 10))).mid(QByteArray("<?xml version='1.0' encoding='utf-8'?>").size());
     for (const QByteArray& content : {QByteArray("<?xml version='1.0'?><OTHER/>"), QByteArray("not xml at all"),
-                                      QByteArray()}) {
+                                      QByteArray(), internalSubset}) {
         SCOPED_TRACE(content.toStdString());
         TestEnvironment::messages().clear();
         window->importSpectraFile(writeHomeFile("run.vetra", content));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -430,6 +431,70 @@ TEST(DocumentFile, DamageIsRefusedAtItsLineAndColumn)
                                     .arg(before.count('\n') + 1)
                                     .arg(before.size() - before.lastIndexOf('\n') - 1));
     }
+}
+
+// A document with markup that would let the stream reader expand it without
+// bound (the entities and default attributes of an internal subset), or in
+// an encoding that hides its markup from the bytes it is followed in, is
+// refused as damaged, the reason naming where that begins. One with a
+// document type declaration without an internal subset loads.
+TEST(DocumentFile, MarkupThatWouldExpandOrHideIsRefusedAsDamage)
+{
+    const QString good = homePath("good.ostrel");
+    ASSERT_TRUE(writeDocumentFile(good, document()));
+    const QByteArray text = fileBytes(good);
+    const int root = text.indexOf("<OSTREL>");
+    const auto withDoctype = [&](const QByteArray& doctype, const QByteArray& serial) {
+        return text.left(root) + doctype + text.mid(root).replace("<SN>P23</SN>", "<SN>" + serial + "</SN>");
+    };
+    QByteArray defaults = "<!DOCTYPE OSTREL [<!ATTLIST DATA";
+    for (int i = 0; i < 300; ++i)
+        defaults += " a" + QByteArray::number(i) + " CDATA '" + QByteArray(1000, 'x') + "'";
+    defaults += ">]>\n";
+    QByteArray attributes;
+    for (int i = 0; i <= 256; ++i)
+        attributes += " a" + QByteArray::number(i) + "=''";
+    const QByteArray utf7 =
+        QByteArray(text).replace("encoding='utf-8'", "encoding='UTF-7'").replace("<SN>", "+ADw-X" + attributes + "/+AD4-<SN>");
+    const QString subset = "A document type declaration has an internal subset.";
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int stop;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"an internal subset of one entity", withDoctype("<!DOCTYPE OSTREL [<!ENTITY e 'P23'>]>\n", "&e;"), root + 17, subset},
+        {"0.9 MB of references to an entity",
+         withDoctype("<!DOCTYPE OSTREL [<!ENTITY e '" + QByteArray(4000, 'x') + "'>]>\n", QByteArray("&e;").repeated(300000)),
+         root + 17, subset},
+        {"330 KB of default attributes", withDoctype(defaults, "P23"), root + 17, subset},
+        {"UTF-7 hiding a tag of 257 attributes", utf7, utf7.indexOf('>') + 1,
+         "Encoding UTF-7 is not read; files are read in UTF-8, UTF-16 or an encoding of one byte per character."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = homePath("expanding.ostrel");
+        writeBytes(path, c.file);
+        QElapsedTimer timer;
+        timer.start();
+        const DocumentFileLoad load = readDocumentFile(path);
+        EXPECT_LT(timer.elapsed(), 500);
+        EXPECT_EQ(load.status, DocumentFileLoad::Status::NotWellFormed);
+        EXPECT_TRUE(load.needsWarning());
+        EXPECT_FALSE(load.hasDevice || load.hasSettings || load.content.section.hasSpectrum);
+        const QByteArray before = c.file.left(c.stop);
+        EXPECT_EQ(load.problem, QStringLiteral("%1 (line %2, column %3)")
+                                    .arg(c.problem)
+                                    .arg(before.count('\n') + 1)
+                                    .arg(before.size() - before.lastIndexOf('\n') - 1));
+    }
+
+    const QString external = homePath("external.ostrel");
+    writeBytes(external, withDoctype("<!DOCTYPE OSTREL SYSTEM 'ostrel.dtd'>\n", "P23"));
+    const DocumentFileLoad load = readDocumentFile(external);
+    ASSERT_TRUE(load.loaded()) << load.problem.toStdString();
+    EXPECT_EQ(load.content.deviceInfo.serialNumber, "P23");
 }
 
 // The device block of a document reads as the DOM reading of the same file

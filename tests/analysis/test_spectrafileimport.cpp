@@ -5,6 +5,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextCodec>
 #include <gtest/gtest.h>
@@ -241,14 +242,22 @@ TEST(SpectraFileImport, TheRulesOfTheFileGiveTheseRecords)
     }
 }
 
-TEST(SpectraFileImport, A16BitEncodingIsReadAlike)
+// A file in UTF-16 or in an encoding of one byte per character reads as its
+// UTF-8 form does.
+TEST(SpectraFileImport, AnotherEncodingWhoseBytesShowTheMarkupIsReadAlike)
 {
     const QString text =
-        QString::fromLatin1(oneProbe(spectrum(steps(0, 100)))).replace("encoding='utf-8'", "encoding='utf-16'");
-    const QString path = writeHomeFile("wide.vetra", QTextCodec::codecForName("UTF-16")->fromUnicode(text));
-    const SpectraFileImport result = importSpectraFile(path);
-    ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Imported);
-    EXPECT_EQ(result.probes.at(0).steps, range(0, 100));
+        QString::fromUtf8(oneProbe("<DEVICE><SN>P1</SN><NAME>Z\u00fcrich</NAME></DEVICE>\n" + spectrum(steps(0, 100))));
+    for (const char* codec : {"UTF-16", "ISO-8859-1", "windows-1252"}) {
+        SCOPED_TRACE(codec);
+        const QString declared =
+            QString(text).replace("encoding='utf-8'", QStringLiteral("encoding='%1'").arg(QLatin1String(codec)));
+        const QString path = writeHomeFile("encoded.vetra", QTextCodec::codecForName(codec)->fromUnicode(declared));
+        const SpectraFileImport result = importSpectraFile(path);
+        ASSERT_EQ(result.outcome, SpectraFileImport::Outcome::Imported) << result.problem.toStdString();
+        EXPECT_EQ(result.probes.at(0).steps, range(0, 100));
+        EXPECT_EQ(result.probes.at(0).documentName(), QString::fromUtf8("Z\u00fcrich_Ostrel-U1_Sidral-P1"));
+    }
 }
 
 TEST(SpectraFileImport, TheSameFileTwiceGivesTheSameRecords)
@@ -363,4 +372,73 @@ TEST(SpectraFileImport, DamageCostsOnlyWhatFollowsIt)
     const SpectraFileImport whole = importSpectraFile(writeHomeFile("deepest.vetra", deepest));
     EXPECT_EQ(whole.outcome, SpectraFileImport::Outcome::Imported) << whole.problem.toStdString();
     EXPECT_EQ(whole.probes.at(0).deviceInfo.serialNumber, "P1");
+}
+
+// Markup that would let the stream reader expand a small file without
+// bound (the entities and default attributes of an internal subset), or
+// that an encoding hides from the bytes the markup is followed in, is damage
+// where it begins: what comes before it is imported, and a file damaged so
+// before its first spectrum is refused as any file that cannot be read.
+TEST(SpectraFileImport, MarkupThatWouldExpandOrHideIsDamageWhereItBegins)
+{
+    const QByteArray declaration = "<?xml version='1.0' encoding='utf-8'?>\n";
+    const QByteArray file = oneProbe(spectrum(steps(0, 10)));
+    const auto withDoctype = [&](const QByteArray& doctype, const QByteArray& startDate) {
+        return declaration + doctype + QByteArray(file).replace("2024-05-02T09:15:00", startDate).mid(declaration.size());
+    };
+    QByteArray defaults = "<!DOCTYPE OSTREL [<!ATTLIST DATA";
+    for (int i = 0; i < 300; ++i)
+        defaults += " a" + QByteArray::number(i) + " CDATA '" + QByteArray(1000, 'x') + "'";
+    defaults += ">]>\n";
+    QByteArray attributes;
+    for (int i = 0; i <= 256; ++i)
+        attributes += " a" + QByteArray::number(i) + "=''";
+    const QByteArray utf7 = QByteArray(file).replace("encoding='utf-8'", "encoding='UTF-7'")
+                                .replace("<STARTDATE>", "+ADw-X" + attributes + "/+AD4-<STARTDATE>");
+    const QByteArray afterAProbe = spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum(steps(0, 10)))
+                                                                  + "<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n"
+                                                                  + probe("PROBE_P2", spectrum(steps(0, 10)))));
+    const QString subset = "A document type declaration has an internal subset.";
+    using Outcome = SpectraFileImport::Outcome;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int stop; // the offset where reading stops
+        Outcome outcome;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"an internal subset of one entity", withDoctype("<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n", "&e;"), 0,
+         Outcome::Refused, subset},
+        {"0.9 MB of references to an entity",
+         withDoctype("<!DOCTYPE OSTREL [<!ENTITY e '" + QByteArray(4000, 'x') + "'>]>\n", QByteArray("&e;").repeated(300000)),
+         0, Outcome::Refused, subset},
+        {"330 KB of default attributes", withDoctype(defaults, "2024-05-02T09:15:00"), 0, Outcome::Refused, subset},
+        {"an internal subset after a probe block", afterAProbe, 0, Outcome::Damaged, subset},
+        {"UTF-7 hiding a tag of 257 attributes", utf7, utf7.indexOf('>') + 1, Outcome::Refused,
+         "Encoding UTF-7 is not read; files are read in UTF-8, UTF-16 or an encoding of one byte per character."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeHomeFile("expanding.vetra", c.file);
+        QElapsedTimer timer;
+        timer.start();
+        const SpectraFileImport result = importSpectraFile(path);
+        EXPECT_LT(timer.elapsed(), 500);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.problem, c.problem);
+        const QByteArray before = c.file.left(c.stop > 0 ? c.stop : c.file.indexOf('['));
+        EXPECT_EQ(result.line, before.count('\n') + 1);
+        EXPECT_EQ(result.column, before.size() - before.lastIndexOf('\n') - 1);
+        if (c.outcome == Outcome::Damaged) {
+            ASSERT_EQ(result.probes.size(), 1u);
+            EXPECT_EQ(result.probes[0].steps, range(0, 10));
+        }
+    }
+
+    // A document type declaration without an internal subset is read.
+    const QByteArray withoutSubset = withDoctype("<!DOCTYPE OSTREL SYSTEM 'ostrel.dtd'>\n", "2024-05-02T09:15:00");
+    const SpectraFileImport external = importSpectraFile(writeHomeFile("external.vetra", withoutSubset));
+    EXPECT_EQ(external.outcome, Outcome::Imported) << external.problem.toStdString();
+    EXPECT_EQ(external.probes.at(0).steps, range(0, 10));
 }

@@ -2,9 +2,12 @@
 #include "common/xmlfilereader.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QSysInfo>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -537,8 +540,7 @@ TEST(XmlFileReader, AStartTagOfTooManyAttributesIsAnErrorAtTheOneBeyond)
     };
     const QByteArray lookalikes = "<!-- <X a='1' b=2 c=\"3\"> = = --><?pi ' = = ?><![CDATA[<X a='1' b='2'>]]>"
                                   "<T>a = b = c</T><U x=\"'=\" y='\"='/>";
-    const QByteArray doctype = "<!DOCTYPE OSTREL [<!-- it's = [ --><?pi ' = ] ?><!ENTITY e 'a=[b'>"
-                               "<!ATTLIST DATA a CDATA '=>'>]>\n";
+    const QByteArray doctype = "<!DOCTYPE OSTREL PUBLIC \"-//a=b//EN\" 'it\"s = [ ] >.dtd'>\n";
     const QByteArray tooMany = "<X\n" + attributes(XmlFileReader::maximumAttributes + 1) + "/>";
     struct Case {
         const char* name;
@@ -577,6 +579,182 @@ TEST(XmlFileReader, AStartTagOfTooManyAttributesIsAnErrorAtTheOneBeyond)
     EXPECT_EQ(reader.errorString(),
               QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes));
     EXPECT_EQ(reader.lineNumber(), 2);
+}
+
+// A document type declaration with an internal subset is an error at its
+// "[": nothing of what the subset declares is expanded, however much the
+// file refers to it. One without a subset is read as any markup.
+TEST(XmlFileReader, AnInternalSubsetIsAnErrorAtItsBracket)
+{
+    const QByteArray declaration = "<?xml version='1.0' encoding='utf-8'?>\n";
+    const QByteArray entity = "<!DOCTYPE OSTREL [<!ENTITY e '" + QByteArray(4000, 'x') + "'>]>\n";
+    QByteArray defaults = "<!DOCTYPE OSTREL [<!ATTLIST DATA";
+    for (int i = 0; i < 300; ++i)
+        defaults += " a" + QByteArray::number(i) + " CDATA '" + QByteArray(100, 'x') + "'";
+    defaults += ">]>\n";
+    const QByteArray comments = "<!-- " + QByteArray(10000, '-').replace("--", "- ") + " -->\n";
+    struct Case {
+        const char* name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"one entity", declaration + "<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n<OSTREL>&e;</OSTREL>\n"},
+        {"0.9 MB of references to an entity",
+         declaration + entity + "<OSTREL>" + QByteArray("&e;").repeated(300000) + "</OSTREL>"},
+        {"default attributes of every DATA", declaration + defaults + spectrumFile(dataLines(0, 20000)).mid(declaration.size())},
+        {"after the first piece the reader is fed", declaration + comments + "<!DOCTYPE OSTREL\n[]><OSTREL/>"},
+        {"without a declaration", "<!DOCTYPE OSTREL [ ]><OSTREL/>"},
+    };
+    for (const Case& c : cases) {
+        for (const bool useLane : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (useLane ? ", fast lane" : ""));
+            QElapsedTimer timer;
+            timer.start();
+            QBuffer buffer;
+            buffer.setData(c.file);
+            buffer.open(QIODevice::ReadOnly);
+            XmlFileReader reader(&buffer);
+            int elements = 0;
+            while (reader.readNextStartElement())
+                ++elements;
+            EXPECT_LT(timer.elapsed(), 500);
+            EXPECT_EQ(elements, 0);
+            EXPECT_EQ(reader.errorString(), "A document type declaration has an internal subset.");
+            EXPECT_EQ((Position{reader.lineNumber(), reader.columnNumber()}), positionOf(c.file, c.file.indexOf('[')));
+        }
+    }
+
+    // Without an internal subset, a reference to an entity declared
+    // elsewhere is read as such.
+    const QByteArray external =
+        declaration + "<!DOCTYPE OSTREL SYSTEM 'ostrel[1].dtd'>\n<OSTREL>&e;" + dataLines(0, 20000) + "</OSTREL>\n";
+    for (const bool useLane : {false, true}) {
+        const Reading reading = readAll(external, useLane);
+        EXPECT_FALSE(reading.error);
+        EXPECT_EQ(reading.pairs.size(), 20000u);
+        EXPECT_EQ(std::count(reading.otherTokens.begin(), reading.otherTokens.end(), QXmlStreamReader::EntityReference), 1);
+    }
+}
+
+// The start elements a reader hands out up to where it stops.
+QStringList startElements(XmlFileReader& reader)
+{
+    QStringList names;
+    while (reader.readNext() != QXmlStreamReader::Invalid) {
+        if (reader.xml().isStartElement())
+            names << reader.name().toString();
+    }
+    return names;
+}
+
+// text in UTF-16 of the byte order asked for, with no byte-order mark of
+// its own.
+QByteArray utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// The markup of a file is followed in its bytes, where it shows for UTF-8,
+// UTF-16 and encodings of one byte per character that keep ASCII; a file in
+// another encoding is an error at its declaration, so nothing it hides from
+// the bytes (such as a tag of too many attributes) reaches the stream
+// reader.
+TEST(XmlFileReader, AnEncodingWhoseBytesHideTheMarkupIsAnErrorAtTheDeclaration)
+{
+    QByteArray attributes;
+    for (int i = 0; i <= XmlFileReader::maximumAttributes; ++i)
+        attributes += " a" + QByteArray::number(i) + "=''";
+    // Beyond the first piece the reader is fed, after text beyond ASCII.
+    const QString content = QString::fromUtf8("<OSTREL><LABEL>Z\u00fcrich</LABEL>") + QString(5000, QLatin1Char(' '))
+        + QString::fromLatin1("<X" + attributes + "/></OSTREL>");
+    const auto declared = [](const char* name) {
+        return QStringLiteral("<?xml version='1.0' encoding='%1'?>").arg(QLatin1String(name));
+    };
+    const auto encoded = [&](const char* codec, const char* name) {
+        return QTextCodec::codecForName(codec)->fromUnicode((name ? declared(name) : QString()) + content);
+    };
+    const QString tooMany = QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes);
+    const QString notRead = QStringLiteral("; files are read in UTF-8, UTF-16 or an encoding of one byte per character.");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* declaration; // the encoding named, nullptr without a declaration
+        QString problem;
+    };
+    const Case cases[] = {
+        {"UTF-7 writing \"<\" as \"+ADw-\"",
+         declared("UTF-7").toLatin1() + "<OSTREL>+ADw-X" + attributes + "/+AD4-</OSTREL>", "UTF-7",
+         "Encoding UTF-7 is not read" + notRead},
+        {"EBCDIC after a declaration in ASCII", declared("IBM037").toLatin1() + encoded("IBM037", nullptr), "IBM037",
+         "Encoding IBM037 is not read" + notRead},
+        {"several bytes per character", encoded("Shift_JIS", "Shift_JIS"), "Shift_JIS",
+         "Encoding Shift_JIS is not read" + notRead},
+        {"UTF-16 declared in bytes", encoded("UTF-8", "UTF-16"), "UTF-16", "Encoding UTF-16 is not read" + notRead},
+        {"UTF-32", encoded("UTF-32", "UTF-32"), "UTF-32", "A 32-bit encoding is not read" + notRead},
+        {"UTF-32 without a declaration", encoded("UTF-32LE", nullptr), nullptr, "A 32-bit encoding is not read" + notRead},
+        {"UTF-16 whose declaration turns to the other byte order",
+         utf16(declared("UTF-16LE"), true) + utf16(content, false), "UTF-16LE", "Encoding UTF-16LE is not read" + notRead},
+        {"UTF-16 without a byte-order mark, declared so, in the machine's other order",
+         utf16(declared("UTF-16"), QSysInfo::ByteOrder != QSysInfo::BigEndian)
+             + utf16(content, QSysInfo::ByteOrder == QSysInfo::BigEndian),
+         "UTF-16", "Encoding UTF-16 is not read" + notRead},
+        // Read, and the tag found.
+        {"UTF-8", encoded("UTF-8", "UTF-8"), "UTF-8", tooMany},
+        {"ISO-8859-1", encoded("ISO-8859-1", "ISO-8859-1"), "ISO-8859-1", tooMany},
+        {"windows-1252", encoded("windows-1252", "windows-1252"), "windows-1252", tooMany},
+        {"KOI8-R", encoded("KOI8-R", "KOI8-R"), "KOI8-R", tooMany},
+        {"UTF-16", encoded("UTF-16", "UTF-16"), "UTF-16", tooMany},
+        {"UTF-16 big-endian without a byte-order mark", utf16(declared("UTF-16BE") + content, true), "UTF-16BE", tooMany},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.file);
+        buffer.open(QIODevice::ReadOnly);
+        XmlFileReader reader(&buffer);
+        const QStringList names = startElements(reader);
+        EXPECT_EQ(reader.errorString(), c.problem);
+        if (c.problem == tooMany) {
+            EXPECT_EQ(names, (QStringList{"OSTREL", "LABEL"}));
+        } else {
+            // At the end of the declaration, before any element.
+            EXPECT_TRUE(names.isEmpty());
+            EXPECT_EQ(reader.lineNumber(), 1);
+            if (c.declaration) {
+                EXPECT_EQ(reader.columnNumber(), declared(c.declaration).size());
+            }
+        }
+    }
+
+    // Whichever the byte order, byte-order mark and declaration of a 16-bit
+    // file, the tag of too many attributes never reaches the caller; where
+    // the stream reader reads the order the first bytes show, it is found.
+    for (const bool bigEndian : {false, true}) {
+        for (const bool mark : {false, true}) {
+            for (const char* name : {"", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "UTF-8"}) {
+                SCOPED_TRACE(std::string(bigEndian ? "big-endian" : "little-endian") + (mark ? " with a byte-order mark" : "")
+                             + ", declared " + name);
+                const QString head = (mark ? QString(QChar(0xFEFF)) : QString()) + (*name ? declared(name) : QString());
+                QBuffer buffer;
+                buffer.setData(utf16(head + content, bigEndian));
+                buffer.open(QIODevice::ReadOnly);
+                XmlFileReader reader(&buffer);
+                EXPECT_FALSE(startElements(reader).contains("X"));
+                const bool hostOrder = bigEndian == (QSysInfo::ByteOrder == QSysInfo::BigEndian);
+                const QByteArray declaredOrder = bigEndian ? "UTF-16BE" : "UTF-16LE";
+                if (!*name || name == declaredOrder || (QByteArray(name) == "UTF-16" && (mark || hostOrder))) {
+                    EXPECT_EQ(reader.errorString(), tooMany);
+                }
+            }
+        }
+    }
 }
 
 // Once reading has stopped at an error it stays there, however often the

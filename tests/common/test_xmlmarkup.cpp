@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QSysInfo>
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,49 @@ TEST(XmlMarkup, TheEncodingOfAFileShowsInItsFirstBytesAndItsDeclaration)
         EXPECT_TRUE(namesUtf8(QString::fromLatin1(name))) << name;
     for (const char* name : {"ISO-8859-1", "UTF-16", "UTF-7", "IBM037", "no such encoding"})
         EXPECT_FALSE(namesUtf8(QString::fromLatin1(name))) << name;
+}
+
+// The units a file's markup is followed in, and the encodings whose markup
+// shows in them.
+TEST(XmlMarkup, MarkupShowsInTheBytesOfEncodingsThatKeepAscii)
+{
+    const bool bigEndianMachine = QSysInfo::ByteOrder == QSysInfo::BigEndian;
+    struct Case {
+        QByteArray first; // bytes
+        MarkupUnits units;
+        std::vector<const char*> shown;    // encodings declared that show the markup in those units
+        std::vector<const char*> notShown; // and some that do not
+    };
+    const Case cases[] = {
+        {"<?xm", MarkupUnits::Bytes,
+         {"", "UTF-8", "utf8", "US-ASCII", "ISO-8859-1", "ISO-8859-15", "windows-1252", "KOI8-R", "IBM850", "macintosh"},
+         {"UTF-7", "IBM037", "IBM1047", "Shift_JIS", "GBK", "Big5", "GB18030", "ISO-2022-JP", "HZ-GB-2312", "UTF-16",
+          "UTF-16LE", "UTF-32", "no such encoding"}},
+        {"\xEF\xBB\xBF<", MarkupUnits::Bytes, {"", "UTF-8", "ISO-8859-1"}, {"UTF-7"}},
+        {QByteArray("<\0?\0", 4), MarkupUnits::Utf16LittleEndian, {"", "UTF-16LE", "ISO-10646-UCS-2"},
+         {"UTF-16BE", "UTF-8", "ISO-8859-1", "UTF-32"}},
+        {QByteArray("\0<\0?", 4), MarkupUnits::Utf16BigEndian, {"", "UTF-16BE"}, {"UTF-16LE", "UTF-8"}},
+        {QByteArray("\xFF\xFE<\0", 4), MarkupUnits::Utf16LittleEndian, {"", "UTF-16", "UTF-16LE"}, {"UTF-16BE"}},
+        {QByteArray("\xFE\xFF\0<", 4), MarkupUnits::Utf16BigEndian, {"", "UTF-16", "UTF-16BE"}, {"UTF-16LE"}},
+        {QByteArray("\xFF\xFE\0\0", 4), MarkupUnits::Wider, {}, {"", "UTF-32", "UTF-16"}},
+        {QByteArray("\0\0\xFE\xFF", 4), MarkupUnits::Wider, {}, {"", "UTF-32"}},
+        {QByteArray("<\0\0\0", 4), MarkupUnits::Wider, {}, {"", "UTF-32LE"}},
+        {QByteArray("\0\0\0<", 4), MarkupUnits::Wider, {}, {"", "UTF-32BE"}},
+        {QByteArray(" \0\0\0", 4), MarkupUnits::Wider, {}, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toHex().toStdString());
+        EXPECT_EQ(markupUnitsOf(c.first.constData(), c.first.size()), c.units);
+        for (const char* name : c.shown)
+            EXPECT_TRUE(markupShowsIn(c.first.constData(), c.first.size(), QString::fromLatin1(name))) << name;
+        for (const char* name : c.notShown)
+            EXPECT_FALSE(markupShowsIn(c.first.constData(), c.first.size(), QString::fromLatin1(name))) << name;
+    }
+    // "UTF-16" without a byte-order mark is decoded in the machine's order.
+    const QByteArray littleEndian("<\0?\0", 4);
+    const QByteArray bigEndian("\0<\0?", 4);
+    EXPECT_EQ(markupShowsIn(littleEndian.constData(), 4, QStringLiteral("UTF-16")), !bigEndianMachine);
+    EXPECT_EQ(markupShowsIn(bigEndian.constData(), 4, QStringLiteral("UTF-16")), bigEndianMachine);
 }
 
 } // namespace

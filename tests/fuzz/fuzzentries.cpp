@@ -22,10 +22,9 @@ QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
 }
 
 // Where a stream reader given the whole file at once stops, and why: the
-// place the readers report for damage that is no bytes beyond UTF-8, no
-// nesting and no tag of attributes beyond their limits. Nothing for a file
-// that is not UTF-8 throughout (such a reader drops the text it cannot
-// decode whole).
+// place the readers report for damage that is no bytes beyond UTF-8 and
+// none of their limits (isReadersLimit). Nothing for a file that is not
+// UTF-8 throughout (such a reader drops the text it cannot decode whole).
 struct PlainStop {
     QString problem;
     qint64 line = 0;
@@ -88,11 +87,16 @@ bool placedByPieces(const QByteArray& bytes, const PlainStop& whole)
     return !(stopOf(reader) == whole);
 }
 
-// Whether problem is a limit of the readers rather than an error of XML.
+// Whether problem is a limit of the readers rather than an error of XML:
+// nesting, attributes of a tag, an internal subset, or an encoding whose
+// markup the readers do not follow.
 bool isReadersLimit(const QString& problem)
 {
     return problem == QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth)
-        || problem == QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes);
+        || problem == QStringLiteral("A start tag has more than %1 attributes.").arg(XmlFileReader::maximumAttributes)
+        || problem == QLatin1String("A document type declaration has an internal subset.")
+        || problem.endsWith(
+            QLatin1String(" is not read; files are read in UTF-8, UTF-16 or an encoding of one byte per character."));
 }
 
 std::string checkProbe(const ImportedProbe& probe)
