@@ -63,11 +63,6 @@ QByteArray defaultAttributes(int bytes)
     return list + ">";
 }
 
-QByteArray nesting(int levels)
-{
-    return QByteArray("<E>").repeated(levels) + QByteArray("</E>").repeated(levels);
-}
-
 // A spectra file whose second probe's device block holds content.
 QByteArray spectraFile(const QByteArray& deviceContent)
 {
@@ -87,7 +82,8 @@ QByteArray deepestSpectraFile(int bytes)
     QByteArray text = declaration + "<OSTREL><VARNOK_1701>";
     for (int probe = 0; text.size() < bytes; ++probe) {
         const QByteArray name = "PROBE_P" + QByteArray::number(probe);
-        text += "<" + name + "><DEVICE><SN>" + QByteArray::number(probe) + "</SN>" + nesting(kMaxXmlElementDepth - 4)
+        text += "<" + name + "><DEVICE><SN>" + QByteArray::number(probe) + "</SN>"
+            + BenchFigures::nestedElements(kMaxXmlElementDepth - 4)
             + "</DEVICE><SPECTRUM><DATA>0 1</DATA></SPECTRUM></" + name + ">\n";
     }
     return text + "</VARNOK_1701></OSTREL>\n";
@@ -107,7 +103,7 @@ QByteArray deepestDocumentFile(int bytes)
 {
     QByteArray content;
     while (content.size() < bytes)
-        content += nesting(kMaxXmlElementDepth - 2) + '\n';
+        content += BenchFigures::nestedElements(kMaxXmlElementDepth - 2) + '\n';
     return documentFile(content);
 }
 
@@ -173,8 +169,10 @@ int main(int argc, char** argv)
         QByteArray document;
     };
     const File files[] = {
-        {"10,000 levels in a device block", spectraFile(nesting(10000)), documentFile(nesting(10000))},
-        {"1 MB of nesting (150,000 levels)", spectraFile(nesting(150000)), documentFile(nesting(150000))},
+        {"10,000 levels in a device block", spectraFile(BenchFigures::nestedElements(10000)),
+            documentFile(BenchFigures::nestedElements(10000))},
+        {"1 MB of nesting (150,000 levels)", spectraFile(BenchFigures::nestedElements(150000)),
+            documentFile(BenchFigures::nestedElements(150000))},
         {"1 MB of blocks nested to the limit", deepestSpectraFile(1 << 20), deepestDocumentFile(1 << 20)},
         {"1 MB of attributes of one tag", spectraFile(attributes(1 << 20)), documentFile(attributes(1 << 20))},
         {"1 MB of references to an entity", withInternalSubset(entity, spectraFile(references)),
