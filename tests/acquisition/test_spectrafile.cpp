@@ -8,6 +8,7 @@
 #include "tests/acquisition/domspectrafile.h"
 #include "tests/support/failingcommits.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hostilemarkup.h"
 #include "tests/support/manualwallclock.h"
 #include "tests/support/modaldialog.h"
 #include "tests/support/recordingmessages.h"
@@ -212,16 +213,14 @@ TEST_F(SpectraFile, AStoredFileThatCannotBeContinuedIsLeftAsItIs)
     // Well-formed, but nested deeper than any file of the program: kept in
     // the DOM it would cost a stack frame per level at every save.
     const QByteArray deep = QByteArray(written).replace(
-        "<DEVICE>", "<DEVICE>" + QByteArray("<N>").repeated(10000) + QByteArray("</N>").repeated(10000));
+        "<DEVICE>", "<DEVICE>" + HostileMarkup::nestedElements(10000, "N"));
     ASSERT_GT(deep.size(), written.size());
     // A start tag of more attributes than any reader takes: the stream
     // reader would check 1 MB of them in time with the square of their
     // number.
     const auto withAttributes = [&](int bytes) {
-        QByteArray tag = "<DEVICE";
-        for (int i = 0; i <= kMaxXmlAttributes || tag.size() < bytes; ++i)
-            tag += " a" + QByteArray::number(i) + "=''";
-        return QByteArray(written).replace("<DEVICE>", tag + ">");
+        return QByteArray(written).replace("<DEVICE>",
+                                           "<DEVICE" + HostileMarkup::emptyAttributes(kMaxXmlAttributes + 1, bytes) + ">");
     };
     const QByteArray entities = QByteArray(written).insert(written.indexOf('\n') + 1,
                                                             "<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n");

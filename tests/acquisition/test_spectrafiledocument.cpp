@@ -7,6 +7,7 @@
 #include "common/xmldepth.h"
 #include "common/xmlfile.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hostilemarkup.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -305,22 +306,17 @@ TEST(SpectraFileDocument, MarkupBeyondTheReadersLimitsIsDamagedAtOnce)
     const auto inDevice = [&](const QByteArray& content, const QByteArray& prolog = QByteArray()) {
         return QByteArray(own).replace("<DEVICE/>", "<DEVICE>" + content + "</DEVICE>").insert(own.indexOf('\n') + 1, prolog);
     };
-    QByteArray megabyte;
-    for (int i = 0; megabyte.size() < 1000000; ++i)
-        megabyte += " a" + QByteArray::number(i) + "=''";
+    const QByteArray megabyte = HostileMarkup::emptyAttributes(0, 1000000);
     const QByteArray characters = QByteArray(4000, 'x');
-    QByteArray defaults;
-    for (int i = 0; i < 20000; ++i)
-        defaults += " a" + QByteArray::number(i) + " CDATA 'x'";
     const std::pair<const char*, QByteArray> cases[] = {
         {"1 MB of attributes of one tag", inDevice("<N" + megabyte + "/>")},
         {"an entity of 4,000 characters used 300,000 times",
-         inDevice(QByteArray("&e;").repeated(300000), "<!DOCTYPE OSTREL [<!ENTITY e '" + characters + "'>]>\n")},
+         inDevice(QByteArray("&e;").repeated(300000), HostileMarkup::entityDeclaration(4000))},
         {"a parameter entity used 300,000 times",
          inDevice("", "<!DOCTYPE OSTREL [<!ENTITY % p \"<!ENTITY a '" + characters + "'>\">"
                           + QByteArray("%p;").repeated(300000) + "]>\n")},
         {"20,000 default attributes of each of 10,000 elements",
-         inDevice(QByteArray("<N/>").repeated(10000), "<!DOCTYPE OSTREL [<!ATTLIST N" + defaults + ">]>\n")},
+         inDevice(QByteArray("<N/>").repeated(10000), HostileMarkup::defaultAttributesDeclaration("N", 20000, 1))},
         {"UTF-16", QTextCodec::codecForName("UTF-16")->fromUnicode(QString::fromLatin1(inDevice("<N" + megabyte + "/>")))},
         {"UTF-7, its tags in base 64",
          QByteArray(own).replace("utf-8", "UTF-7").replace("<DEVICE/>", "+ADw-N" + megabyte + "/>")},

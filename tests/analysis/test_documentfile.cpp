@@ -2,6 +2,7 @@
 #include "common/probedevice.h"
 #include "common/xmldepth.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hostilemarkup.h"
 #include "tests/support/manualwallclock.h"
 #include "tests/support/restrictedpermissions.h"
 #include "tests/support/testenvironment.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -392,6 +394,42 @@ TEST(DocumentFile, AFailedSaveLeavesTheEarlierFileAsItWasAndSaysWhy)
     EXPECT_EQ(readDocumentFile(path).content.section.rois.size(), second.section.rois.size());
 }
 
+namespace {
+
+// A damaged document file: where the damage stands, and the reason the
+// load gives for it.
+struct DamagedFile {
+    const char* name;
+    QByteArray file;
+    int stop; // the offset of the damage
+    QString problem;
+};
+
+// Each file is refused whole, at once, the reason naming the line and column
+// of the damage.
+void expectRefusedAtTheDamage(const std::vector<DamagedFile>& files)
+{
+    for (const DamagedFile& damaged : files) {
+        SCOPED_TRACE(damaged.name);
+        const QString path = homePath("damaged.ostrel");
+        writeBytes(path, damaged.file);
+        QElapsedTimer timer;
+        timer.start();
+        const DocumentFileLoad load = readDocumentFile(path);
+        EXPECT_LT(timer.elapsed(), 500);
+        EXPECT_EQ(load.status, DocumentFileLoad::Status::NotWellFormed);
+        EXPECT_TRUE(load.needsWarning());
+        EXPECT_FALSE(load.hasDevice || load.hasSettings || load.content.section.hasSpectrum);
+        const QByteArray before = damaged.file.left(damaged.stop);
+        EXPECT_EQ(load.problem, QStringLiteral("%1 (line %2, column %3)")
+                                    .arg(damaged.problem)
+                                    .arg(before.count('\n') + 1)
+                                    .arg(before.size() - before.lastIndexOf('\n') - 1));
+    }
+}
+
+} // namespace
+
 // A damaged document is refused whole, the reason naming where the damage
 // lies: a byte that is no UTF-8, or elements nested deeper than the readers
 // accept.
@@ -403,34 +441,14 @@ TEST(DocumentFile, DamageIsRefusedAtItsLineAndColumn)
     const int data = text.indexOf("<DATA>60 ") + 9;
     const QByteArray badByte = text.left(data) + '\xff' + text.mid(data);
     const int device = text.indexOf("<SN>");
-    const QByteArray nested = text.left(device) + QByteArray("<E>").repeated(10000) + QByteArray("</E>").repeated(10000)
-        + text.mid(device);
+    const QByteArray nested = text.left(device) + HostileMarkup::nestedElements(10000) + text.mid(device);
     // OSTREL and DEVICE hold the first two levels.
     const int tooDeep = device + (kMaxXmlElementDepth - 1) * 3;
-    struct Case {
-        const char* name;
-        QByteArray file;
-        int stop;
-        QString problem;
-    };
-    const Case cases[] = {
+    expectRefusedAtTheDamage({
         {"0xFF in a DATA", badByte, data, "Encountered incorrectly encoded content."},
         {"10,000 levels in the device block", nested, tooDeep,
          QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = homePath("damaged.ostrel");
-        writeBytes(path, c.file);
-        const DocumentFileLoad load = readDocumentFile(path);
-        EXPECT_EQ(load.status, DocumentFileLoad::Status::NotWellFormed);
-        EXPECT_FALSE(load.hasDevice || load.hasSettings || load.content.section.hasSpectrum);
-        const QByteArray before = c.file.left(c.stop);
-        EXPECT_EQ(load.problem, QStringLiteral("%1 (line %2, column %3)")
-                                    .arg(c.problem)
-                                    .arg(before.count('\n') + 1)
-                                    .arg(before.size() - before.lastIndexOf('\n') - 1));
-    }
+    });
 }
 
 // A document with markup that would let the stream reader expand it without
@@ -447,48 +465,19 @@ TEST(DocumentFile, MarkupThatWouldExpandOrHideIsRefusedAsDamage)
     const auto withDoctype = [&](const QByteArray& doctype, const QByteArray& serial) {
         return text.left(root) + doctype + text.mid(root).replace("<SN>P23</SN>", "<SN>" + serial + "</SN>");
     };
-    QByteArray defaults = "<!DOCTYPE OSTREL [<!ATTLIST DATA";
-    for (int i = 0; i < 300; ++i)
-        defaults += " a" + QByteArray::number(i) + " CDATA '" + QByteArray(1000, 'x') + "'";
-    defaults += ">]>\n";
-    QByteArray attributes;
-    for (int i = 0; i <= 256; ++i)
-        attributes += " a" + QByteArray::number(i) + "=''";
-    const QByteArray utf7 =
-        QByteArray(text).replace("encoding='utf-8'", "encoding='UTF-7'").replace("<SN>", "+ADw-X" + attributes + "/+AD4-<SN>");
+    const QByteArray utf7 = QByteArray(text)
+                                .replace("encoding='utf-8'", "encoding='UTF-7'")
+                                .replace("<SN>", "+ADw-X" + HostileMarkup::emptyAttributes(257) + "/+AD4-<SN>");
     const QString subset = "A document type declaration has an internal subset.";
-    struct Case {
-        const char* name;
-        QByteArray file;
-        int stop;
-        QString problem;
-    };
-    const Case cases[] = {
+    expectRefusedAtTheDamage({
         {"an internal subset of one entity", withDoctype("<!DOCTYPE OSTREL [<!ENTITY e 'P23'>]>\n", "&e;"), root + 17, subset},
         {"0.9 MB of references to an entity",
-         withDoctype("<!DOCTYPE OSTREL [<!ENTITY e '" + QByteArray(4000, 'x') + "'>]>\n", QByteArray("&e;").repeated(300000)),
-         root + 17, subset},
-        {"330 KB of default attributes", withDoctype(defaults, "P23"), root + 17, subset},
+         withDoctype(HostileMarkup::entityDeclaration(4000), QByteArray("&e;").repeated(300000)), root + 17, subset},
+        {"330 KB of default attributes",
+         withDoctype(HostileMarkup::defaultAttributesDeclaration("DATA", 300, 1000), "P23"), root + 17, subset},
         {"UTF-7 hiding a tag of 257 attributes", utf7, utf7.indexOf('>') + 1,
          "Encoding UTF-7 is not read; files are read in UTF-8, UTF-16 or an encoding of one byte per character."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = homePath("expanding.ostrel");
-        writeBytes(path, c.file);
-        QElapsedTimer timer;
-        timer.start();
-        const DocumentFileLoad load = readDocumentFile(path);
-        EXPECT_LT(timer.elapsed(), 500);
-        EXPECT_EQ(load.status, DocumentFileLoad::Status::NotWellFormed);
-        EXPECT_TRUE(load.needsWarning());
-        EXPECT_FALSE(load.hasDevice || load.hasSettings || load.content.section.hasSpectrum);
-        const QByteArray before = c.file.left(c.stop);
-        EXPECT_EQ(load.problem, QStringLiteral("%1 (line %2, column %3)")
-                                    .arg(c.problem)
-                                    .arg(before.count('\n') + 1)
-                                    .arg(before.size() - before.lastIndexOf('\n') - 1));
-    }
+    });
 
     const QString external = homePath("external.ostrel");
     writeBytes(external, withDoctype("<!DOCTYPE OSTREL SYSTEM 'ostrel.dtd'>\n", "P23"));

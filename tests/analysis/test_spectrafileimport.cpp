@@ -1,6 +1,7 @@
 #include "analysis/spectrafileimport.h"
 #include "common/xmldepth.h"
 #include "tests/analysis/domspectraimport.h"
+#include "tests/support/hostilemarkup.h"
 #include "tests/support/spectrafiles.h"
 #include "tests/support/testfiles.h"
 
@@ -335,8 +336,7 @@ TEST(SpectraFileImport, DamageCostsOnlyWhatFollowsIt)
     const QByteArray early = oneProbe(spectrum(steps(0, 60) + "                <DATA>60 1\xff" "0</DATA>\n" + steps(61, 1000)));
     const QByteArray late = oneProbe(spectrum(steps(0, 20000) + "                <DATA>20000 \xff</DATA>\n" + steps(20001, 20010)));
     const QByteArray nested = spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum(steps(0, 100)))
-                                                               + probe("PROBE_P2", "<DEVICE>" + QByteArray("<E>").repeated(10000)
-                                                                                       + QByteArray("</E>").repeated(10000)
+                                                               + probe("PROBE_P2", "<DEVICE>" + HostileMarkup::nestedElements(10000)
                                                                                        + "</DEVICE>" + spectrum(steps(0, 10)))));
     // OSTREL, the unit, the probe and DEVICE hold the first levels.
     const int tooDeep = nested.indexOf("<DEVICE>") + 8 + (kMaxXmlElementDepth + 1 - 5) * 3 + 3;
@@ -367,8 +367,8 @@ TEST(SpectraFileImport, DamageCostsOnlyWhatFollowsIt)
     }
 
     // As deep as the readers accept is read whole.
-    const QByteArray deepest = oneProbe("<DEVICE><SN>P1</SN>" + QByteArray("<E>").repeated(kMaxXmlElementDepth - 4)
-                                        + QByteArray("</E>").repeated(kMaxXmlElementDepth - 4) + "</DEVICE>" + spectrum(steps(0, 5)));
+    const QByteArray deepest = oneProbe("<DEVICE><SN>P1</SN>" + HostileMarkup::nestedElements(kMaxXmlElementDepth - 4)
+                                        + "</DEVICE>" + spectrum(steps(0, 5)));
     const SpectraFileImport whole = importSpectraFile(writeHomeFile("deepest.vetra", deepest));
     EXPECT_EQ(whole.outcome, SpectraFileImport::Outcome::Imported) << whole.problem.toStdString();
     EXPECT_EQ(whole.probes.at(0).deviceInfo.serialNumber, "P1");
@@ -386,15 +386,9 @@ TEST(SpectraFileImport, MarkupThatWouldExpandOrHideIsDamageWhereItBegins)
     const auto withDoctype = [&](const QByteArray& doctype, const QByteArray& startDate) {
         return declaration + doctype + QByteArray(file).replace("2024-05-02T09:15:00", startDate).mid(declaration.size());
     };
-    QByteArray defaults = "<!DOCTYPE OSTREL [<!ATTLIST DATA";
-    for (int i = 0; i < 300; ++i)
-        defaults += " a" + QByteArray::number(i) + " CDATA '" + QByteArray(1000, 'x') + "'";
-    defaults += ">]>\n";
-    QByteArray attributes;
-    for (int i = 0; i <= 256; ++i)
-        attributes += " a" + QByteArray::number(i) + "=''";
+    const QByteArray defaults = HostileMarkup::defaultAttributesDeclaration("DATA", 300, 1000);
     const QByteArray utf7 = QByteArray(file).replace("encoding='utf-8'", "encoding='UTF-7'")
-                                .replace("<STARTDATE>", "+ADw-X" + attributes + "/+AD4-<STARTDATE>");
+                                .replace("<STARTDATE>", "+ADw-X" + HostileMarkup::emptyAttributes(257) + "/+AD4-<STARTDATE>");
     const QByteArray afterAProbe = spectraFile(unit("VARNOK_U1", probe("PROBE_P1", spectrum(steps(0, 10)))
                                                                   + "<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n"
                                                                   + probe("PROBE_P2", spectrum(steps(0, 10)))));
@@ -411,7 +405,7 @@ TEST(SpectraFileImport, MarkupThatWouldExpandOrHideIsDamageWhereItBegins)
         {"an internal subset of one entity", withDoctype("<!DOCTYPE OSTREL [<!ENTITY e 'x'>]>\n", "&e;"), 0,
          Outcome::Refused, subset},
         {"0.9 MB of references to an entity",
-         withDoctype("<!DOCTYPE OSTREL [<!ENTITY e '" + QByteArray(4000, 'x') + "'>]>\n", QByteArray("&e;").repeated(300000)),
+         withDoctype(HostileMarkup::entityDeclaration(4000), QByteArray("&e;").repeated(300000)),
          0, Outcome::Refused, subset},
         {"330 KB of default attributes", withDoctype(defaults, "2024-05-02T09:15:00"), 0, Outcome::Refused, subset},
         {"an internal subset after a probe block", afterAProbe, 0, Outcome::Damaged, subset},

@@ -5,6 +5,7 @@
 #include "common/xmlfile.h"
 #include "tests/common/simulatedprobetest.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hostilemarkup.h"
 #include "tests/support/manualwallclock.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/testenvironment.h"
@@ -289,7 +290,7 @@ NestedSettingsFile nestedSettingsFile(int depth, bool insideSerial)
 {
     const int first = insideSerial ? 4 : 3;
     const int levels = depth - first + 1;
-    const QByteArray nested = QByteArray("<NOTE>").repeated(levels) + QByteArray("</NOTE>").repeated(levels);
+    const QByteArray nested = HostileMarkup::nestedElements(levels, "NOTE");
     NestedSettingsFile file;
     file.bytes = fileBytes(fixture("matching.dev"));
     file.bytes.replace("<SN>SP-1001</SN>",
@@ -375,10 +376,7 @@ TEST_F(DeviceSettingsFileTest, MarkupBeyondTheReadersLimitsIsRefusedBeforeTheStr
         return QByteArray(matching).replace("</SN>", "</SN>" + markup);
     };
     const QByteArray withDocumentType = "<!DOCTYPE OSTREL [\n<!ENTITY s \"SP-1001\">\n]>\n";
-    QByteArray megabyteOfAttributes = "<NOTE";
-    for (int i = 0; megabyteOfAttributes.size() < 1000000; ++i)
-        megabyteOfAttributes += " a" + QByteArray::number(i) + "=''";
-    megabyteOfAttributes += "/>";
+    const QByteArray megabyteOfAttributes = "<NOTE" + HostileMarkup::emptyAttributes(0, 1000000) + "/>";
     struct Case {
         const char* name;
         QByteArray bytes;

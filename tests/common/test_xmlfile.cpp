@@ -2,6 +2,7 @@
 #include "common/xmlfile.h"
 #include "tests/support/failingcommits.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hostilemarkup.h"
 #include "tests/support/testenvironment.h"
 #include "tests/support/testfiles.h"
 
@@ -103,15 +104,12 @@ TEST(XmlFile, ReadingTellsMissingEmptyAndBrokenFilesApart)
 TEST(XmlFile, MarkupThatWouldCostTheDomWithoutBoundIsRefusedAtOnce)
 {
     const auto deep = [](const QByteArray& root, int levels) {
-        return root + QByteArray("<N>").repeated(levels) + QByteArray("</N>").repeated(levels) + "</OSTREL>";
+        return root + HostileMarkup::nestedElements(levels, "N") + "</OSTREL>";
     };
     const auto encoded = [](const char* codec, const QByteArray& text) {
         return QTextCodec::codecForName(codec)->fromUnicode(QString::fromLatin1(text));
     };
-    QByteArray attributes = "<OSTREL><E";
-    for (int i = 0; attributes.size() < 1000000; ++i)
-        attributes += " a" + QByteArray::number(i) + "=''";
-    attributes += "/></OSTREL>";
+    const QByteArray attributes = "<OSTREL><E" + HostileMarkup::emptyAttributes(0, 1000000) + "/></OSTREL>";
     const QByteArray entity = "<!DOCTYPE OSTREL [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><OSTREL>"
         + QByteArray("&e;").repeated(30000) + "</OSTREL>";
     const QByteArray parameterEntity = "<!DOCTYPE OSTREL [<!ENTITY % p \"<!ENTITY a '" + QByteArray(4000, 'x') + "'>\">"
@@ -139,10 +137,7 @@ TEST(XmlFile, MarkupThatWouldCostTheDomWithoutBoundIsRefusedAtOnce)
         EXPECT_TRUE(content.document.documentElement().isNull()) << name;
     }
 
-    QByteArray mostAttributes = "<OSTREL";
-    for (int i = 0; i < kMaxXmlAttributes; ++i)
-        mostAttributes += " a" + QByteArray::number(i) + "=''";
-    mostAttributes += "/>";
+    const QByteArray mostAttributes = "<OSTREL" + HostileMarkup::emptyAttributes(kMaxXmlAttributes) + "/>";
     const std::pair<const char*, QByteArray> read[] = {
         {"UTF-16 as deep as the readers take", encoded("UTF-16", deep("<OSTREL>", kMaxXmlElementDepth - 1))},
         {"as many attributes as the readers take", mostAttributes},

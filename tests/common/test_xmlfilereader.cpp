@@ -1,5 +1,6 @@
 #include "common/xmldepth.h"
 #include "common/xmlfilereader.h"
+#include "tests/support/hostilemarkup.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -587,11 +588,8 @@ TEST(XmlFileReader, AStartTagOfTooManyAttributesIsAnErrorAtTheOneBeyond)
 TEST(XmlFileReader, AnInternalSubsetIsAnErrorAtItsBracket)
 {
     const QByteArray declaration = "<?xml version='1.0' encoding='utf-8'?>\n";
-    const QByteArray entity = "<!DOCTYPE OSTREL [<!ENTITY e '" + QByteArray(4000, 'x') + "'>]>\n";
-    QByteArray defaults = "<!DOCTYPE OSTREL [<!ATTLIST DATA";
-    for (int i = 0; i < 300; ++i)
-        defaults += " a" + QByteArray::number(i) + " CDATA '" + QByteArray(100, 'x') + "'";
-    defaults += ">]>\n";
+    const QByteArray entity = HostileMarkup::entityDeclaration(4000);
+    const QByteArray defaults = HostileMarkup::defaultAttributesDeclaration("DATA", 300, 100);
     const QByteArray comments = "<!-- " + QByteArray(10000, '-').replace("--", "- ") + " -->\n";
     struct Case {
         const char* name;
@@ -668,9 +666,7 @@ QByteArray utf16(const QString& text, bool bigEndian)
 // reader.
 TEST(XmlFileReader, AnEncodingWhoseBytesHideTheMarkupIsAnErrorAtTheDeclaration)
 {
-    QByteArray attributes;
-    for (int i = 0; i <= XmlFileReader::maximumAttributes; ++i)
-        attributes += " a" + QByteArray::number(i) + "=''";
+    const QByteArray attributes = HostileMarkup::emptyAttributes(XmlFileReader::maximumAttributes + 1);
     // Beyond the first piece the reader is fed, after text beyond ASCII.
     const QString content = QString::fromUtf8("<OSTREL><LABEL>Z\u00fcrich</LABEL>") + QString(5000, QLatin1Char(' '))
         + QString::fromLatin1("<X" + attributes + "/></OSTREL>");
