@@ -61,6 +61,35 @@ QByteArray expectSavedAsTheWholeDom(SpectraFileDocument& document, const QByteAr
     return written;
 }
 
+// A comment before the unit block, which the quick scan does not split: a
+// file with it is taken by the general reader.
+const QByteArray generalReaderComment = "<!-- general -->";
+
+QByteArray forTheGeneralReader(const QByteArray& content)
+{
+    return QByteArray(content).replace("<VARNOK_1>", generalReaderComment + "<VARNOK_1>");
+}
+
+// Whether the quick scan splits content and leaves forTheGeneralReader of it
+// to the general reader.
+testing::AssertionResult eachReaderTakesOne(const QByteArray& content)
+{
+    SpectraFileScan::Result split;
+    if (!SpectraFileScan::split(content.constData(), content.size(), &split))
+        return testing::AssertionFailure() << "the quick scan does not split the file";
+    const QByteArray general = forTheGeneralReader(content);
+    if (SpectraFileScan::split(general.constData(), general.size(), &split))
+        return testing::AssertionFailure() << "the quick scan splits the file with a comment";
+    return testing::AssertionSuccess();
+}
+
+// What the general reader's file saves, without the comment that sent it
+// there: what the quick reader's saves.
+QByteArray withoutTheGeneralReaderComment(QByteArray saved)
+{
+    return saved.replace("    " + generalReaderComment + "\n", "");
+}
+
 // A spectra file with one unit block of two probe blocks, steps 0..n-1 each.
 QByteArray ownFile(int steps)
 {
@@ -349,11 +378,8 @@ TEST(SpectraFileDocument, TextsThatTheDomLeavesOutGoAsTheDomLeavesThemOut)
                                "                <DATA>0 1</DATA>\n                <DATA>1 2</DATA>" + space + "\n"
                                "                <DATA>2 3</DATA>\n                <DATA>3 4</DATA>\n"
                                "            </SPECTRUM>\n        </PROBE_A>\n    </VARNOK_1>\n</OSTREL>\n";
-    const QByteArray comment = "<!-- general -->";
-    const QByteArray viaGeneralReader = QByteArray(content).replace("<VARNOK_1>", comment + "<VARNOK_1>");
-    SpectraFileScan::Result split;
-    ASSERT_TRUE(SpectraFileScan::split(content.constData(), content.size(), &split));
-    ASSERT_FALSE(SpectraFileScan::split(viaGeneralReader.constData(), viaGeneralReader.size(), &split));
+    ASSERT_TRUE(eachReaderTakesOne(content));
+    const QByteArray viaGeneralReader = forTheGeneralReader(content);
 
     writeBytes("quick.vetra", content);
     SpectraFileDocument quick;
@@ -365,8 +391,8 @@ TEST(SpectraFileDocument, TextsThatTheDomLeavesOutGoAsTheDomLeavesThemOut)
     writeBytes("general.vetra", viaGeneralReader);
     SpectraFileDocument general;
     ASSERT_EQ(general.load("general.vetra"), SpectraFileDocument::LoadResult::Loaded);
-    QByteArray generally = expectSavedAsTheWholeDom(general, viaGeneralReader);
-    EXPECT_EQ(generally.replace("    " + comment + "\n", "").toStdString(), quickly.toStdString());
+    const QByteArray generally = expectSavedAsTheWholeDom(general, viaGeneralReader);
+    EXPECT_EQ(withoutTheGeneralReaderComment(generally).toStdString(), quickly.toStdString());
 
     // A writer's text of spaces reaches the file; reading the file back
     // leaves it out, and so does the next save.
@@ -475,12 +501,8 @@ TEST(SpectraFileDocument, ALineEndInATextReadsAsALineFeedToBothReaders)
                                "    <VARNOK_1><PROBE_A><SPECTRUM><DATA>0 1</DATA>\r\n<DATA>1 2</DATA>\r"
                                "<DATA>2 3</DATA></SPECTRUM></PROBE_A></VARNOK_1>\r\n"
                                "</OSTREL>\r\n";
-    const QByteArray comment = "<!-- general -->";
-    QByteArray viaGeneralReader = content;
-    viaGeneralReader.replace("<VARNOK_1>", comment + "<VARNOK_1>");
-    SpectraFileScan::Result split;
-    ASSERT_TRUE(SpectraFileScan::split(content.constData(), content.size(), &split));
-    ASSERT_FALSE(SpectraFileScan::split(viaGeneralReader.constData(), viaGeneralReader.size(), &split));
+    ASSERT_TRUE(eachReaderTakesOne(content));
+    const QByteArray viaGeneralReader = forTheGeneralReader(content);
 
     writeBytes("quick.vetra", content);
     SpectraFileDocument quick;
@@ -494,9 +516,7 @@ TEST(SpectraFileDocument, ALineEndInATextReadsAsALineFeedToBothReaders)
     SpectraFileDocument general;
     ASSERT_EQ(general.load("general.vetra"), SpectraFileDocument::LoadResult::Loaded);
     EXPECT_EQ(general.heldDataCount(), 2u);
-    QByteArray generally = savedText(general);
-    generally.replace("    " + comment + "\n", "");
-    EXPECT_EQ(generally.toStdString(), quickly.toStdString());
+    EXPECT_EQ(withoutTheGeneralReaderComment(savedText(general)).toStdString(), quickly.toStdString());
 
     writeBytes("reference.vetra", QByteArray(content).replace("<NOTE>a\r", "<NOTE>a&#xd;"));
     SpectraFileDocument reference;

@@ -27,6 +27,27 @@ struct Reading {
     std::size_t laneTaken = 0;
 };
 
+// The first element inside the root of a file, read with readElementAsDom,
+// and the reader's error after it (empty without one).
+struct ElementRead {
+    QDomElement element;
+    QString error;
+};
+
+ElementRead firstChildReadAsDom(const QByteArray& file, QDomDocument& document)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    XmlFileReader reader(&buffer);
+    ElementRead read;
+    if (reader.readNextStartElement() && reader.readNextStartElement())
+        read.element = reader.readElementAsDom(document);
+    if (reader.hasError())
+        read.error = reader.errorString();
+    return read;
+}
+
 Reading readAll(QIODevice* device, bool useLane)
 {
     XmlFileReader reader(device);
@@ -480,18 +501,11 @@ TEST(XmlFileReader, NestingDeeperThanTheLimitIsAnErrorAtTheTagThatGoesTooDeep)
     }
 
     // A DOM read of an element stops there too, with what came before.
-    QBuffer buffer;
-    buffer.setData("<R><DEVICE><SN>P1</SN>" + nested(10000) + "</DEVICE></R>");
-    buffer.open(QIODevice::ReadOnly);
-    XmlFileReader reader(&buffer);
-    ASSERT_TRUE(reader.readNextStartElement());
-    ASSERT_TRUE(reader.readNextStartElement());
     QDomDocument document;
-    const QDomElement device = reader.readElementAsDom(document);
-    EXPECT_TRUE(reader.hasError());
-    EXPECT_EQ(reader.errorString(), QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth));
-    EXPECT_EQ(device.firstChildElement("SN").text(), "P1");
-    EXPECT_EQ(device.elementsByTagName("E").count(), kMaxXmlElementDepth - 2);
+    const ElementRead device = firstChildReadAsDom("<R><DEVICE><SN>P1</SN>" + nested(10000) + "</DEVICE></R>", document);
+    EXPECT_EQ(device.error, QStringLiteral("Elements are nested more than %1 levels deep.").arg(kMaxXmlElementDepth));
+    EXPECT_EQ(device.element.firstChildElement("SN").text(), "P1");
+    EXPECT_EQ(device.element.elementsByTagName("E").count(), kMaxXmlElementDepth - 2);
 }
 
 // What readElementAsDom builds is what the system's DOM reading of the whole
@@ -514,17 +528,10 @@ TEST(XmlFileReader, ElementsReadAsDomHoldWhatTheDomReadingHolds)
         const QByteArray file = "<?xml version='1.0' encoding='utf-8'?>\n<R><DEVICE ID='1'>" + content + "</DEVICE></R>\n";
         QDomDocument whole;
         ASSERT_TRUE(whole.setContent(file));
-
-        QBuffer buffer;
-        buffer.setData(file);
-        buffer.open(QIODevice::ReadOnly);
-        XmlFileReader reader(&buffer);
-        ASSERT_TRUE(reader.readNextStartElement());
-        ASSERT_TRUE(reader.readNextStartElement());
         QDomDocument document;
-        const QDomElement device = reader.readElementAsDom(document);
-        EXPECT_FALSE(reader.hasError());
-        EXPECT_EQ(described(device), described(whole.documentElement().firstChildElement("DEVICE")));
+        const ElementRead device = firstChildReadAsDom(file, document);
+        EXPECT_EQ(device.error, QString());
+        EXPECT_EQ(described(device.element), described(whole.documentElement().firstChildElement("DEVICE")));
     }
 }
 
