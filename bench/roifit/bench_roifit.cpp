@@ -81,6 +81,18 @@ double fitAlone(const RoiFitInput& input, int32_t method)
     return fitter.chiSquare;
 }
 
+// The Bayesian method's fitRoi as it was before it started at the peak,
+// searched around it and took its uncertainties from replicas, measured on
+// this machine with these ROIs (milliseconds, and the width it reported: the
+// sampler's sigma, w / sqrt(2), right at 41 points and far too wide in the
+// wider ROIs); that code is gone, so its figures are recorded here.
+struct RecordedFigure {
+    int32_t points;
+    double milliseconds;
+    double width;
+};
+constexpr RecordedFigure samplerBefore[] = {{41, 0.8, 4.25}, {1000, 6.3, 8.97}, {10000, 50.0, 33.0}, {65536, 395.0, 626.0}};
+
 // The goal in milliseconds for a method and size, or 0 when none is set.
 double goalOf(int32_t method, int32_t points)
 {
@@ -112,6 +124,13 @@ void benchOne(int32_t method, int32_t points, double width, const char* peakName
                 "area %.0f +- %.0f)\n",
                 fitMethodName(method).toUtf8().constData(), peakName, points, ours / 1000.0, before / 1000.0, verdict,
                 roi.hasFit() ? "fitted" : "no fit", roi.fitWidth, width, roi.fitArea, roi.fitAreaUncertainty);
+    if (method != FitBayesianGaussian)
+        return;
+    for (const RecordedFigure& figure : samplerBefore) {
+        if (figure.points == points)
+            std::printf("%-19s %-6s %6d points: fitRoi %9.3f ms before (recorded), width %.2f\n", "", "", points,
+                        figure.milliseconds, figure.width);
+    }
 }
 
 } // namespace
