@@ -9,6 +9,7 @@
 #include "common/devicesettingsfile.h"
 #include "common/probedevice.h"
 #include "common/xmlfile.h"
+#include "common/xmlmarkup.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -100,16 +101,24 @@ bool operator==(const Head& a, const Head& b)
         && a.serial == b.serial && a.hasSettingsId == b.hasSettingsId && a.settingsId == b.settingsId;
 }
 
+// Whether the XML declaration of the bytes names UTF-8 (or no encoding).
+bool declaresUtf8(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    return reader.readNext() != QXmlStreamReader::StartDocument || namesUtf8(reader.documentEncoding());
+}
+
 // The texts of the loader's DEVICE children against those the DOM's reading
-// gives (the texts readDeviceBlock applies), where both take the file. A
-// text in which the DOM's reading holds a "\r" is passed over: that parser
-// keeps the line ends of the file as they stand, where XML (and the stream
-// reader) reads "\r\n" and a lone "\r" as a line feed, so its "\r" may be
-// either.
-std::string checkDeviceTexts(const DeviceSettingsFile& file, const QString& path)
+// gives (the texts readDeviceBlock applies), where both take the file and
+// read it in one encoding: the loader reads the bytes as UTF-8 whatever the
+// declaration names, the DOM's reading decodes them as it names. A text in
+// which the DOM's reading holds a "\r" is passed over: that parser keeps the
+// line ends of the file as they stand, where XML (and the stream reader)
+// reads "\r\n" and a lone "\r" as a line feed, so its "\r" may be either.
+std::string checkDeviceTexts(const DeviceSettingsFile& file, const QString& path, const QByteArray& bytes)
 {
     const XmlFileContent dom = readXmlFile(path);
-    if (!dom.wellFormed)
+    if (!dom.wellFormed || !declaresUtf8(bytes))
         return {};
     const QDomElement device = dom.document.documentElement().firstChildElement(QStringLiteral("DEVICE"));
     for (QDomElement child = device.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
@@ -192,5 +201,5 @@ std::string checkDeviceSettingsFile(const std::uint8_t* data, std::size_t size)
         return "a device file whose DEVICE the loader does not hold";
     if (head.hasSerial && file.device.firstChildElement(QStringLiteral("SN")).text() != head.serial)
         return "a serial number that the loader holds otherwise than the listing reads it";
-    return checkDeviceTexts(file, path);
+    return checkDeviceTexts(file, path, bytes);
 }
