@@ -1,5 +1,6 @@
 #include "acquisition/spectrafilescan.h"
 
+#include "common/utf8sequence.h"
 #include "common/xmldepth.h"
 
 #include <cstring>
@@ -49,31 +50,11 @@ bool startsWith(const char* at, const char* end, const char* text, std::size_t l
 // character XML allows; *length is its byte count.
 bool validSequence(const unsigned char* p, const unsigned char* end, int* length)
 {
-    const unsigned char lead = p[0];
-    int count = 0;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        count = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 4;
-        code = lead & 0x07u;
-    } else {
+    const int count = utf8SequenceLength(p, static_cast<std::size_t>(end - p));
+    if (count <= 0)
         return false;
-    }
-    if (end - p < count)
-        return false;
-    for (int i = 1; i < count; ++i) {
-        if ((p[i] & 0xC0u) != 0x80u)
-            return false;
-        code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < lowest[count] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE
-        || code == 0xFFFF)
+    // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no characters of XML.
+    if (count == 3 && p[0] == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)
         return false;
     *length = count;
     return true;

@@ -4,6 +4,7 @@
 
 #include "common/filetext.h"
 #include "common/probedevice.h"
+#include "common/streamdombuilder.h"
 #include "common/wallclock.h"
 #include "common/xmlfile.h"
 #include "common/xmlmarkup.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTextCodec>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 namespace {
 
@@ -44,44 +47,6 @@ bool domKeeps(const QXmlStreamReader& xml)
     return xml.isCDATA() || !domDropsText(xml.text());
 }
 
-// Builds the document of the elements, attributes and texts a reader meets,
-// as the DOM's own parser would build it from the same reader: it keeps the
-// texts the DOM's reading keeps. Without a document it does nothing.
-class DocumentBuilder {
-public:
-    explicit DocumentBuilder(QDomDocument* document) : document(document) {}
-
-    void startElement(const QXmlStreamReader& xml)
-    {
-        if (!document)
-            return;
-        QDomElement element = document->createElement(xml.qualifiedName().toString());
-        // An empty document has no node of its own until the first is made.
-        if (current.isNull())
-            current = *document;
-        for (const QXmlStreamAttribute& attribute : xml.attributes())
-            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-        current = current.appendChild(element);
-    }
-    void endElement()
-    {
-        if (document)
-            current = current.parentNode();
-    }
-    void characters(const QXmlStreamReader& xml)
-    {
-        if (!document || !domKeeps(xml))
-            return;
-        const QString text = xml.text().toString();
-        current.appendChild(xml.isCDATA() ? QDomNode(document->createCDATASection(text))
-                                          : QDomNode(document->createTextNode(text)));
-    }
-
-private:
-    QDomDocument* document;
-    QDomNode current;
-};
-
 // The one reading of a device settings file that both the listing and the
 // loader take: one pass of one streaming parser decides what the file is
 // and, for the loader, builds its document (of use only when the file is a
@@ -104,7 +69,10 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
     const int readable = limit.found() ? static_cast<int>(limit.at) : bytes.size();
     QXmlStreamReader xml(QString::fromUtf8(bytes.constData(), readable));
     xml.setNamespaceProcessing(false);
-    DocumentBuilder builder(utf8Problem.isEmpty() ? document : nullptr);
+    // The loader's document, built as the DOM's own reading would build it.
+    std::optional<StreamDomBuilder> builder;
+    if (document && utf8Problem.isEmpty())
+        builder.emplace(*document);
 
     // Of the root's first DEVICE child (depth 2) and that one's first SN
     // child (depth 3); the serial number is all the text inside SN that the
@@ -136,7 +104,6 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
             } else if (depth == 3 && inDevice && !head.hasSerial && xml.qualifiedName() == QLatin1String(serialName)) {
                 head.hasSerial = inSerial = true;
             }
-            builder.startElement(xml);
             break;
         case QXmlStreamReader::EndElement:
             if (depth == 3)
@@ -144,10 +111,8 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
             else if (depth == 2)
                 inDevice = false;
             --depth;
-            builder.endElement();
             break;
         case QXmlStreamReader::Characters:
-            builder.characters(xml);
             if (inSerial && domKeeps(xml))
                 head.serial += xml.text();
             break;
@@ -157,6 +122,11 @@ DeviceSettingsHead readDeviceSettings(const QByteArray& bytes, QDomDocument* doc
             break;
         default:
             break;
+        }
+        if (builder && !tooDeep) {
+            const QDomElement root = builder->take(xml);
+            if (!root.isNull())
+                document->appendChild(root);
         }
     }
     if (!rootSeen)

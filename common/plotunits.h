@@ -56,4 +56,11 @@ struct PlotUnits {
     // The x range that shows channels a to b whole: a - 0.5 to b + 0.5.
     double xRangeLow(double a) const { return xOfChannel(a - 0.5); }
     double xRangeHigh(double b) const { return xOfChannel(b + 0.5); }
+
+    // The same fields: every conversion gives the same values.
+    bool operator==(const PlotUnits& other) const
+    {
+        return xMode == other.xMode && timeUnit == other.timeUnit && secondsPerChannel == other.secondsPerChannel
+            && yMode == other.yMode && intercept == other.intercept && slope == other.slope;
+    }
 };

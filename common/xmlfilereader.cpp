@@ -1,7 +1,8 @@
 #include "common/xmlfilereader.h"
 
+#include "common/streamdombuilder.h"
+#include "common/utf8sequence.h"
 #include "common/xmldepth.h"
-#include "common/xmlfile.h"
 
 #include <QIODevice>
 
@@ -27,48 +28,6 @@ constexpr std::string_view dataEnd = "</DATA>";
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// The length of the UTF-8 sequence at bytes (available of them) when it is
-// whole and well-formed as the stream reader's decoder takes it (no
-// overlong forms, no surrogates, nothing beyond U+10FFFF); 0 when it is
-// malformed; -1 when it is well-formed as far as it is available.
-int utf8SequenceLength(const unsigned char* bytes, std::size_t available)
-{
-    const unsigned char lead = bytes[0];
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80; // the range of the second byte
-    unsigned char high = 0xBF;
-    if (lead < 0xC2) {
-        return 0;
-    } else if (lead < 0xE0) {
-        length = 2;
-    } else if (lead < 0xF0) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead < 0xF5) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<std::size_t>(i) >= available)
-            return -1;
-        if (bytes[i] < low || bytes[i] > high)
-            return 0;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
 }
 
 } // namespace
@@ -129,10 +88,10 @@ bool XmlFileReader::feedMore()
         // its declaration).
         firstBytes_ = window_.left(4);
         markupUnits_ = markupUnitsOf(firstBytes_.constData(), firstBytes_.size());
-        asciiCompatible_ = markupUnits_ == MarkupUnits::Bytes;
+        const bool inBytes = markupUnits_ == MarkupUnits::Bytes;
         // Until the declaration names another encoding, the reader decodes UTF-8.
-        checkUtf8_ = asciiCompatible_;
-        unitSize_ = asciiCompatible_ ? 1 : 2;
+        checkUtf8_ = inBytes;
+        unitSize_ = inBytes ? 1 : 2;
         bigEndian_ = markupUnits_ == MarkupUnits::Utf16BigEndian;
     }
 
@@ -262,7 +221,7 @@ bool XmlFileReader::decideEncoding()
 {
     laneDecided_ = true;
     const QStringView encoding = reader_.documentEncoding();
-    const bool utf8 = asciiCompatible_ && namesUtf8(encoding);
+    const bool utf8 = markupUnits_ == MarkupUnits::Bytes && namesUtf8(encoding);
     fastLane_ = utf8;
     checkUtf8_ = utf8;
     return markupShowsIn(firstBytes_.constData(), firstBytes_.size(), encoding);
@@ -381,59 +340,15 @@ QString XmlFileReader::readElementText()
 
 QDomElement XmlFileReader::readElementAsDom(QDomDocument& document)
 {
-    const auto startElement = [&] {
-        QDomElement element = document.createElement(name().toString());
-        for (const QXmlStreamAttribute& attribute : reader_.attributes())
-            element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-        return element;
-    };
-    // An element joins its parent only once it is whole: appending to a node
-    // in a tree walks up to the tree's top, appending to one in no tree does
-    // not, so the time stays in proportion to the element however deep.
-    std::vector<QDomElement> open{startElement()};
-    const auto close = [&] {
-        QDomElement done = open.back();
-        open.pop_back();
-        if (!open.empty())
-            open.back().appendChild(done);
-        return done;
-    };
-    // The text since the last markup, which the stream reader may hand out
-    // in several pieces.
-    QString text;
-    const auto endText = [&] {
-        if (!domDropsText(text))
-            open.back().appendChild(document.createTextNode(text));
-        text.clear();
-    };
+    StreamDomBuilder builder(document);
+    builder.take(reader_); // the start tag the reader stands at
     for (;;) {
         const QXmlStreamReader::TokenType token = readNext();
-        if (token != QXmlStreamReader::Characters || reader_.isCDATA())
-            endText();
-        switch (token) {
-        case QXmlStreamReader::StartElement:
-            open.push_back(startElement());
-            break;
-        case QXmlStreamReader::EndElement: {
-            const QDomElement done = close();
-            if (open.empty())
-                return done;
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            if (reader_.isCDATA())
-                open.back().appendChild(document.createCDATASection(reader_.text().toString()));
-            else
-                text += reader_.text();
-            break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
-            while (open.size() > 1)
-                close();
-            return open.front();
-        default:
-            break;
-        }
+        if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid)
+            return builder.closeAll();
+        const QDomElement done = builder.take(reader_);
+        if (!builder.building())
+            return done;
     }
 }
 

@@ -164,7 +164,6 @@ private:
     bool pending_ = false;    // the current token was read ahead and is not yet handed out
     bool stopped_ = false;    // at the error where reading ended
     bool resumed_ = false;    // fed more after the stream reader had ended the document
-    bool asciiCompatible_ = false; // the file's first bytes are no 16- or 32-bit encoding
     bool fastLane_ = false;        // decided at the start of the document
     bool laneDecided_ = false;
     std::vector<Skip> skips_;

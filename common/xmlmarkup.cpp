@@ -38,6 +38,15 @@ MarkupLimit firstBeyondLimits(const Char* chars, qint64 count, int depthLimit)
     return limit;
 }
 
+// Whether the bytes begin with a byte-order mark of 16 bits, either way.
+bool startsWithByteOrderMark(const char* bytes, qint64 size)
+{
+    if (size < 2)
+        return false;
+    const auto byte = [bytes](int i) { return static_cast<unsigned char>(bytes[i]); };
+    return (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE);
+}
+
 // Whether every byte alone decodes to one character by codec, the
 // characters of markup (ASCII's printable characters and its white space)
 // to themselves and no other byte to one of them. An encoding that shifts
@@ -84,8 +93,7 @@ bool startsInWideEncoding(const char* bytes, qint64 size)
 {
     if (size < 2)
         return false;
-    const auto byte = [bytes](int i) { return static_cast<unsigned char>(bytes[i]); };
-    return (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE)
+    return startsWithByteOrderMark(bytes, size)
         || std::memchr(bytes, 0, static_cast<std::size_t>(qMin<qint64>(4, size))) != nullptr;
 }
 
@@ -114,11 +122,9 @@ bool markupShowsIn(const char* bytes, qint64 size, QStringView encoding)
     if (units == MarkupUnits::Bytes)
         return mib == utf8Mib || keepsAsciiInEveryByte(codec);
     const bool bigEndian = units == MarkupUnits::Utf16BigEndian;
-    const auto byte = [bytes](int i) { return static_cast<unsigned char>(bytes[i]); };
-    const bool marked = (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE);
     switch (mib) {
     case utf16Mib:
-        return marked || bigEndian == (QSysInfo::ByteOrder == QSysInfo::BigEndian);
+        return startsWithByteOrderMark(bytes, size) || bigEndian == (QSysInfo::ByteOrder == QSysInfo::BigEndian);
     case utf16BigEndianMib:
         return bigEndian;
     case utf16LittleEndianMib:

@@ -141,21 +141,11 @@ void OstrelSpectrumPlotWidget::refreshCurve()
     autoscaleY(false);
 }
 
-namespace {
-
-bool sameUnits(const PlotUnits& a, const PlotUnits& b)
-{
-    return a.xMode == b.xMode && a.timeUnit == b.timeUnit && a.secondsPerChannel == b.secondsPerChannel
-           && a.yMode == b.yMode && a.intercept == b.intercept && a.slope == b.slope;
-}
-
-} // namespace
-
 bool OstrelSpectrumPlotWidget::engineHoldsHandedOverCurve(const PlotUnits& shown) const
 {
     const CTrazor& engine = *trazorEngine;
     constexpr int last = SpectrumDataWindow::length - 1;
-    return curveHandedOver && sameUnits(shown, curveUnits)
+    return curveHandedOver && shown == curveUnits
            && engine.getCurveSize(spectrumCurve) == SpectrumDataWindow::length
            && engine.xData(0, spectrumCurve) == shown.xOfChannel(double(curveFirstStep))
            && engine.xData(last, spectrumCurve) == shown.xOfChannel(double(curveFirstStep) + last);

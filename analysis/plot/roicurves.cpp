@@ -16,12 +16,6 @@ std::size_t pointCountOf(const RoiCurveData& data)
     return std::min(data.channels.size(), data.counts.size());
 }
 
-bool sameUnits(const PlotUnits& a, const PlotUnits& b)
-{
-    return a.xMode == b.xMode && a.timeUnit == b.timeUnit && a.secondsPerChannel == b.secondsPerChannel &&
-           a.yMode == b.yMode && a.intercept == b.intercept && a.slope == b.slope;
-}
-
 bool hasFitData(const RoiCurveData& data)
 {
     const std::size_t points = pointCountOf(data);
@@ -102,7 +96,7 @@ void RoiCurves::redraw(CTrazor& engine, const RoiCurveData& data, const std::vec
 
 bool RoiCurves::isBuiltFor(const RoiCurveData& data) const
 {
-    return built && !data.rois.empty() && x.size() == pointCountOf(data) && sameUnits(builtUnits, data.units) &&
+    return built && !data.rois.empty() && x.size() == pointCountOf(data) && builtUnits == data.units &&
            builtBelowAxis == data.belowAxis;
 }
 

@@ -94,14 +94,11 @@ private:
 // within the clip rectangle and where the painter may paint.
 class DirectSpanWriter {
 public:
-    // Writes into the memory the painter itself paints into: bits() could
-    // detach a shared image into a copy the painter does not see.
     DirectSpanWriter(const DirectPixels& pixels, const QRect& clip, const QColor& colour)
-        : bits_(const_cast<uchar*>(pixels.image->constBits())), stride_(pixels.image->bytesPerLine()),
-          offset_(pixels.offset), value_(colour.rgba())
+        : pixels_(pixels), value_(colour.rgba())
     {
         for (const QRect& allowed : pixels.allowed) {
-            const QRect area = (allowed & clip).translated(pixels.offset);
+            const QRect area = allowed & clip;
             if (!area.isEmpty())
                 areas_.append(area);
         }
@@ -127,31 +124,30 @@ private:
         if (!open_)
             return;
         open_ = false;
-        const int x = pending_.column + offset_.x();
+        const int x = pending_.column;
+        const qsizetype stride = pixels_.bytesPerLine;
         for (const QRect& area : areas_) {
             if (x < area.left() || x > area.right())
                 continue;
-            const int top = std::max(pending_.top + offset_.y(), area.top());
-            const int bottom = std::min(pending_.bottom + offset_.y(), area.bottom());
-            uchar* pixel = bits_ + static_cast<qsizetype>(top) * stride_ + static_cast<qsizetype>(x) * 4;
+            const int top = std::max(pending_.top, area.top());
+            const int bottom = std::min(pending_.bottom, area.bottom());
+            uchar* pixel = pixels_.pixelAt(x, top);
             int rows = bottom - top + 1;
             // Four rows a step: a span of a dense curve is tens of rows tall.
-            for (; rows >= 4; rows -= 4, pixel += 4 * stride_) {
+            for (; rows >= 4; rows -= 4, pixel += 4 * stride) {
                 *reinterpret_cast<quint32*>(pixel) = value_;
-                *reinterpret_cast<quint32*>(pixel + stride_) = value_;
-                *reinterpret_cast<quint32*>(pixel + 2 * stride_) = value_;
-                *reinterpret_cast<quint32*>(pixel + 3 * stride_) = value_;
+                *reinterpret_cast<quint32*>(pixel + stride) = value_;
+                *reinterpret_cast<quint32*>(pixel + 2 * stride) = value_;
+                *reinterpret_cast<quint32*>(pixel + 3 * stride) = value_;
             }
-            for (; rows > 0; --rows, pixel += stride_)
+            for (; rows > 0; --rows, pixel += stride)
                 *reinterpret_cast<quint32*>(pixel) = value_;
         }
     }
 
-    uchar* bits_;
-    qsizetype stride_;
-    QPoint offset_;
+    const DirectPixels& pixels_;
     quint32 value_;
-    QVector<QRect> areas_;
+    QVector<QRect> areas_; // where the painter may paint, within the clip
     ColumnSpan pending_;
     bool open_ = false;
 };
@@ -207,24 +203,18 @@ void drawMarker(QPainter& painter, int type, const QPointF& centre, int size, do
 void fillRectsDirectly(const DirectPixels& pixels, const QVector<QRect>& rects, const QRect& clip,
                        const QColor& colour)
 {
-    const QImage& image = *pixels.image;
     const quint32 value = colour.rgba();
-    // The memory the painter itself paints into: bits() could detach a
-    // shared image into a copy the painter does not see.
-    uchar* bits = const_cast<uchar*>(image.constBits());
-    const qsizetype stride = image.bytesPerLine();
     for (const QRect& allowed : pixels.allowed) {
         const QRect area = allowed & clip;
         if (area.isEmpty())
             continue;
         for (const QRect& rect : rects) {
-            const QRect shown = (rect & area).translated(pixels.offset);
+            const QRect shown = rect & area;
             if (shown.isEmpty())
                 continue;
-            for (int row = shown.top(); row <= shown.bottom(); ++row) {
-                auto* line = reinterpret_cast<quint32*>(bits + row * stride);
-                std::fill(line + shown.left(), line + shown.right() + 1, value);
-            }
+            uchar* line = pixels.pixelAt(shown.left(), shown.top());
+            for (int row = shown.top(); row <= shown.bottom(); ++row, line += pixels.bytesPerLine)
+                std::fill(reinterpret_cast<quint32*>(line), reinterpret_cast<quint32*>(line) + shown.width(), value);
         }
     }
 }

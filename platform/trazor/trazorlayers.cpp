@@ -364,6 +364,8 @@ DirectPixels directPixels(QPainter& painter)
     for (const QRect& rect : allowed)
         direct.allowed.append(rect);
     direct.image = image;
+    direct.bits = const_cast<uchar*>(image->constBits());
+    direct.bytesPerLine = image->bytesPerLine();
     return direct;
 }
 

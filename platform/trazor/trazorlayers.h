@@ -79,6 +79,19 @@ struct DirectPixels {
     // Where the painter may paint now (its clip and the system's), in the
     // painter's coordinates.
     QVector<QRect> allowed;
+
+    // The image's memory, the one the painter itself paints into
+    // (QImage::bits() could detach a shared image into a copy the painter
+    // does not see), and the bytes from one row to the next.
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+
+    // The 32-bit pixel at the painter's point (x, y).
+    uchar* pixelAt(int x, int y) const
+    {
+        return bits + static_cast<qsizetype>(y + offset.y()) * bytesPerLine
+            + static_cast<qsizetype>(x + offset.x()) * 4;
+    }
 };
 
 DirectPixels directPixels(QPainter& painter);

@@ -22,21 +22,15 @@ bool copyOpaqueImage(QPainter& painter, const QImage& image)
     const DirectPixels pixels = directPixels(painter);
     if (!pixels.image || image.format() != QImage::Format_RGB32 || image.devicePixelRatioF() != 1.0)
         return false;
-    // The memory the painter itself paints into: bits() could detach a
-    // shared image into a copy the painter does not see.
-    uchar* bits = const_cast<uchar*>(pixels.image->constBits());
-    const qsizetype stride = pixels.image->bytesPerLine();
     const QRect source = image.rect();
     for (const QRect& allowed : pixels.allowed) {
         const QRect area = allowed & source;
         if (area.isEmpty())
             continue;
         const auto bytes = static_cast<size_t>(area.width()) * 4;
-        for (int row = area.top(); row <= area.bottom(); ++row) {
-            uchar* to = bits + static_cast<qsizetype>(row + pixels.offset.y()) * stride
-                        + static_cast<qsizetype>(area.left() + pixels.offset.x()) * 4;
+        uchar* to = pixels.pixelAt(area.left(), area.top());
+        for (int row = area.top(); row <= area.bottom(); ++row, to += pixels.bytesPerLine)
             std::memcpy(to, image.constScanLine(row) + static_cast<qsizetype>(area.left()) * 4, bytes);
-        }
     }
     return true;
 }
